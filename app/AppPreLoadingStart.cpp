@@ -1,0 +1,49 @@
+#include "app/AppPreLoadingStart.h"
+
+#include "ads/GlobalAds.h"
+#include "app/SceneController.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using SceneSystem::SceneController;
+using SceneSystem::ScenesName;
+
+void AppPreLoadingStart::Awake() {
+    // 1. The scene loader behind the scene facade.
+    SceneController::Init(std::make_shared<SceneSystem::ScenesLoader>());
+    // 2. The pre-loading screen of this scene.
+    PreLoadingUi = FindObjectOfType<PreLoadingUIController>();
+    if (!PreLoadingUi) Log::Error("AppPreLoadingStart: no PreLoadingUIController in the loaded scenes");
+    // 3. The run-wide ad controller behind the ads facade. The default controller (ads
+    //    manager, network adapters, plug-in bridge) is not part of the build yet, so the
+    //    empty controller is installed in its place: nothing is requested or shown.
+    GlobalAdsService::GlobalAds::Init(std::make_shared<EmptyGlobalAdsController>());
+    // 4. The session controller.
+    Invoke(StartupServices::InitSession);
+}
+
+void AppPreLoadingStart::Start() { StartCoroutine(StartLoading()); }
+
+Routine AppPreLoadingStart::StartLoading() {
+    co_await WaitForSeconds{_startDelay};
+    SceneController::LoadScene(LoadingScene, nullptr, [self = Ref<AppPreLoadingStart>(this)] {
+        if (self) self->OnLoaded();
+    });
+    if (PreLoadingUi) StartCoroutine(PreLoadingUi->ChangeProgress(LoadingScene));
+}
+
+void AppPreLoadingStart::OnLoaded() {
+    OnLoadedScene();
+    // Runs while the screen is still fading out, before the first scene is unloaded.
+    Invoke(StartupServices::StartTrackGamePlayEvent);
+}
+
+void AppPreLoadingStart::OnLoadedScene() {
+    auto unloadFirstScene = [] { SceneController::UnLoadScene(ScenesName::AppPreLoading, nullptr, {}); };
+    if (!PreLoadingUi) {
+        unloadFirstScene();
+        return;
+    }
+    PreLoadingUi->ChangeProgress(100.0f);
+    PreLoadingUi->Hide(true, unloadFirstScene);
+}

@@ -1,0 +1,10 @@
+#include "content/Content.h"
+
+namespace content {
+
+void RegisterContent() {
+    RegisterAppPreLoadingScene();
+    RegisterGameScene();
+}
+
+}  // namespace content

@@ -1,0 +1,454 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+using detail::W;
+
+// ---- hook lists -------------------------------------------------------------------
+
+namespace detail {
+
+void HookList::Add(Component* c) {
+    if (EngineAccess::ListIndex(c, slot) >= 0) return;
+    EngineAccess::ListIndex(c, slot) = int32_t(items.size());
+    items.push_back(c);
+}
+
+void HookList::Remove(Component* c) {
+    int32_t i = EngineAccess::ListIndex(c, slot);
+    if (i < 0) return;
+    items[size_t(i)] = nullptr;
+    EngineAccess::ListIndex(c, slot) = -1;
+    dirty = true;
+    if (!iterating) Compact();
+}
+
+void HookList::Compact() {
+    size_t out = 0;
+    for (Component* c : items)
+        if (c) {
+            EngineAccess::ListIndex(c, slot) = int32_t(out);
+            items[out++] = c;
+        }
+    items.resize(out);
+    dirty = false;
+}
+
+void RunPass(HookList& list, void (Component::*hook)()) {
+    ++list.iterating;
+    // Components added during the pass wait for the next one (the size is taken now).
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c || !EngineAccess::Started(c)) continue;
+        EngineAccess::InvokeGuarded(c, hook);
+    }
+    if (--list.iterating == 0 && list.dirty) list.Compact();
+}
+
+void RunStarts() {
+    auto& w = W();
+    // Start may create components; they are queued for the next call.
+    for (int round = 0; round < 2 && !w.startQueue.empty(); ++round) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(w.startQueue);
+        for (auto& r : queue) {
+            Component* c = r.Get();
+            if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
+            EngineAccess::MarkStarted(c);
+            EngineAccess::InvokeGuarded(c, &Component::Start);
+        }
+        if (round == 0) break;
+    }
+}
+
+void BeginConstruction(SceneData* scene) {
+    auto& w = W();
+    if (w.constructionDepth++ == 0) w.buildingScene = scene;
+}
+
+void EndConstruction() {
+    auto& w = W();
+    if (--w.constructionDepth > 0) return;
+    w.buildingScene = nullptr;
+    // Awake then OnEnable per component, in creation order.
+    std::vector<Ref<Component>> pending;
+    pending.swap(w.pendingAwake);
+    for (auto& r : pending) {
+        Component* c = r.Get();
+        if (!c || c->IsDestroyPending()) continue;
+        if (c->gameObject().activeInHierarchy()) EngineAccess::Awaken(c);
+    }
+}
+
+}  // namespace detail
+
+// ---- component lifecycle -------------------------------------------------------------
+
+void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)()) {
+    try {
+        (c->*hook)();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string("Exception: ") + e.what());
+    } catch (...) {
+        Log::Exception("Exception: unknown");
+    }
+}
+
+void EngineAccess::Awaken(Component* c) {
+    if (c->_awoken || c->_destroyed) return;
+    c->_awoken = true;
+    InvokeGuarded(c, &Component::Awake);
+    if (!c->_destroyed && c->_enabled && c->_gameObject->activeInHierarchy()) Enable(c);
+}
+
+void EngineAccess::Enable(Component* c) {
+    if (c->_onEnableCalled || c->_destroyed) return;
+    c->_onEnableCalled = true;
+    auto& w = W();
+    if (c->_hooks & Hook::Update) w.update.Add(c);
+    if (c->_hooks & Hook::FixedUpdate) w.fixed.Add(c);
+    if (c->_hooks & Hook::LateUpdate) w.late.Add(c);
+    if (!c->_started) w.startQueue.emplace_back(c);
+    InvokeGuarded(c, &Component::OnEnable);
+}
+
+void EngineAccess::Disable(Component* c) {
+    if (!c->_onEnableCalled) return;
+    c->_onEnableCalled = false;
+    auto& w = W();
+    w.update.Remove(c);
+    w.fixed.Remove(c);
+    w.late.Remove(c);
+    InvokeGuarded(c, &Component::OnDisable);
+}
+
+void EngineAccess::RefreshActive(GameObject* go, bool parentActive) {
+    bool now = go->_activeSelf && parentActive;
+    if (now == go->_activeInHierarchy) return;
+    go->_activeInHierarchy = now;
+    auto& w = W();
+    // Index loop: hooks may add components to this object.
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        if (c->_destroyed) continue;
+        if (now) {
+            if (!c->_awoken) {
+                if (w.constructionDepth > 0)
+                    w.pendingAwake.emplace_back(c);
+                else
+                    Awaken(c);
+            } else if (c->_enabled) {
+                Enable(c);
+            }
+        } else {
+            Disable(c);
+            c->StopAllCoroutines();
+        }
+    }
+    for (size_t i = 0; i < go->_transform._children.size(); ++i) {
+        GameObject* child = go->_transform._children[i].get();
+        RefreshActive(child, go->_activeInHierarchy);
+    }
+}
+
+void EngineAccess::SetScene(GameObject* go, detail::SceneData* s) {
+    go->_scene = s;
+    for (auto& child : go->_transform._children) SetScene(child.get(), s);
+}
+
+// Runs OnDisable and OnDestroy of a whole subtree, children first after their parent's
+// OnDisable, and marks everything destroyed. Memory is released by the caller.
+void EngineAccess::TearDown(GameObject* go) {
+    go->_destroying = true;
+    go->_destroyPending = true;
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        if (c->_destroyed) continue;
+        EngineAccess::Disable(c);
+        c->StopAllCoroutines();
+    }
+    for (size_t i = 0; i < go->_transform._children.size(); ++i) EngineAccess::TearDown(go->_transform._children[i].get());
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        if (c->_destroyed) continue;
+        c->_destroyPending = true;
+        if (c->_awoken) EngineAccess::InvokeGuarded(c, &Component::OnDestroy);
+        c->StopAllCoroutines();
+        c->_destroyed = true;
+    }
+}
+
+void EngineAccess::DestroyNow(GameObject* go) {
+    if (!go || go->_destroying) return;
+    TearDown(go);
+    // Take ownership out of the parent or the scene, then free the subtree.
+    std::vector<std::unique_ptr<GameObject>>* container = nullptr;
+    if (go->_transform._parent)
+        container = &go->_transform._parent->_children;
+    else if (go->_scene)
+        container = &go->_scene->roots;
+    if (!container) return;
+    auto it = std::find_if(container->begin(), container->end(), [&](auto& p) { return p.get() == go; });
+    if (it == container->end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    container->erase(it);
+    owned.reset();
+}
+
+void EngineAccess::DestroyNow(Component* c) {
+    if (!c || c->_destroyed) return;
+    GameObject* go = c->_gameObject;
+    c->_destroyPending = true;
+    Disable(c);
+    c->StopAllCoroutines();
+    if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy);
+    c->StopAllCoroutines();
+    c->_destroyed = true;
+    auto& comps = go->_components;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);
+}
+
+Component::~Component() {
+    auto& w = W();
+    w.update.Remove(this);
+    w.fixed.Remove(this);
+    w.late.Remove(this);
+    if (_allIndex >= 0 && size_t(_allIndex) < w.all.size() && w.all[size_t(_allIndex)] == this) {
+        w.all[size_t(_allIndex)] = nullptr;
+        ++w.allHoles;
+    }
+    Routines::StopAll(this);
+}
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+const std::string& Component::name() const { return _gameObject->name(); }
+const std::string& Component::tag() const { return _gameObject->tag(); }
+bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
+
+void Component::SetEnabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    if (_destroyed || !_awoken || !_gameObject->activeInHierarchy()) return;
+    if (value)
+        EngineAccess::Enable(this);
+    else
+        EngineAccess::Disable(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return _awoken && _enabled && !_destroyed && _gameObject->activeInHierarchy();
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (_destroyed || !_gameObject->activeInHierarchy()) {
+        Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        return {};
+    }
+    return Routines::Start(this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineHandle handle) { Routines::Stop(handle); }
+void Component::StopAllCoroutines() { Routines::StopAll(this); }
+
+// ---- game objects -----------------------------------------------------------------
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Children first, then components (each component's destructor unregisters it).
+    _transform._children.clear();
+    _components.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    auto& w = W();
+    std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->_scene = parent->gameObject()._scene;
+        raw->_transform._parent = parent;
+        raw->_activeInHierarchy = parent->gameObject().activeInHierarchy();
+        parent->_children.push_back(std::move(go));
+    } else {
+        detail::SceneData* s = w.buildingScene ? w.buildingScene : detail::SceneOf(w.activeScene);
+        if (!s) s = detail::NewScene("", -1);  // no scene at all: an untitled one
+        raw->_scene = s;
+        s->roots.push_back(std::move(go));
+    }
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
+    auto& w = W();
+    Component* raw = c.get();
+    raw->_gameObject = this;
+    raw->_hooks = hooks;
+    raw->_allIndex = int32_t(w.all.size());
+    w.all.push_back(raw);
+    _components.push_back(std::move(c));
+    if (!_activeInHierarchy || _destroying) return;
+    if (w.constructionDepth > 0)
+        w.pendingAwake.emplace_back(raw);
+    else
+        EngineAccess::Awaken(raw);
+}
+
+void GameObject::SetLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+
+void GameObject::SetActive(bool value) {
+    if (_activeSelf == value || _destroying) return;
+    _activeSelf = value;
+    bool parentActive = _transform._parent ? _transform._parent->gameObject().activeInHierarchy() : true;
+    // Force a refresh: RefreshActive compares against the cached hierarchy state.
+    EngineAccess::RefreshActive(this, parentActive);
+}
+
+Scene GameObject::scene() const { return Scene(_scene ? _scene->handle : 0); }
+
+static void ForEachLoadedObject(const std::function<bool(GameObject*)>& fn) {
+    auto& w = W();
+    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
+        if (fn(go)) return true;
+        for (const auto& c : go->transform().children())
+            if (walk(c.get())) return true;
+        return false;
+    };
+    auto visit = [&](detail::SceneData* s) {
+        if (!s) return false;
+        for (const auto& r : s->roots)
+            if (walk(r.get())) return true;
+        return false;
+    };
+    for (auto* s : w.loaded)
+        if (visit(s)) return;
+    visit(w.keepScene);
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject* go) {
+        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->CompareTag(tag)) found = go;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    ForEachLoadedObject([&](GameObject* go) {
+        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->CompareTag(tag)) out.push_back(go);
+        return false;
+    });
+    return out;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject* go) {
+        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->name() == name) found = go;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// ---- destruction --------------------------------------------------------------------
+
+void Destroy(Object* obj, float delay) {
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        Destroy(go, delay);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        Destroy(c, delay);
+}
+
+void Destroy(GameObject* go, float delay) {
+    if (!go) return;
+    auto& w = W();
+    if (delay > 0.0f) {
+        w.delayed.push_back({Time::timeAsDouble() + delay, Ref<GameObject>(go), {}});
+        return;
+    }
+    if (go->_destroyPending) return;
+    go->_destroyPending = true;
+    w.destroyObjects.emplace_back(go);
+}
+
+void Destroy(Component* c, float delay) {
+    if (!c) return;
+    auto& w = W();
+    if (delay > 0.0f) {
+        w.delayed.push_back({Time::timeAsDouble() + delay, {}, Ref<Component>(c)});
+        return;
+    }
+    if (c->_destroyPending) return;
+    c->_destroyPending = true;
+    w.destroyComponents.emplace_back(c);
+}
+
+void DestroyImmediate(GameObject* go) { EngineAccess::DestroyNow(go); }
+void DestroyImmediate(Component* c) { EngineAccess::DestroyNow(c); }
+
+void DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    auto& w = W();
+    Transform* root = go->transform().root();
+    GameObject* r = &root->gameObject();
+    if (r->_scene == w.keepScene) return;
+    auto& from = r->_scene->roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == r; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+    w.keepScene->roots.push_back(std::move(owned));
+    EngineAccess::SetScene(r, w.keepScene);
+}
+
+namespace detail {
+
+const std::vector<Component*>& AllComponents() { return W().all; }
+
+void ProcessDestroys() {
+    auto& w = W();
+    double now = Time::timeAsDouble();
+    if (!w.delayed.empty()) {
+        std::vector<World::Delayed> due;
+        auto it = std::stable_partition(w.delayed.begin(), w.delayed.end(),
+                                        [&](const World::Delayed& d) { return d.time > now; });
+        due.assign(std::make_move_iterator(it), std::make_move_iterator(w.delayed.end()));
+        w.delayed.erase(it, w.delayed.end());
+        for (auto& d : due) {
+            if (auto* go = d.go.Get()) Destroy(go);
+            if (auto* c = d.comp.Get()) Destroy(c);
+        }
+    }
+    // OnDestroy may destroy more; keep going until nothing is left (bounded).
+    for (int round = 0; round < 16 && (!w.destroyObjects.empty() || !w.destroyComponents.empty()); ++round) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(w.destroyComponents);
+        for (auto& r : comps) EngineAccess::DestroyNow(r.Get());
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(w.destroyObjects);
+        for (auto& r : objs) EngineAccess::DestroyNow(r.Get());
+    }
+    if (w.allHoles > 64 && w.allHoles * 2 > w.all.size()) {
+        size_t out = 0;
+        for (Component* c : w.all)
+            if (c) {
+                EngineAccess::AllIndex(c) = int32_t(out);
+                w.all[out++] = c;
+            }
+        w.all.resize(out);
+        w.allHoles = 0;
+    }
+}
+
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// Game objects: a name, a tag, a layer, an active flag, a Transform and components.
+// Objects belong to a scene (roots are owned by the scene, children by their parent).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class GameObject : public Object {
+public:
+    // A new active object in the active scene, or under `parent` (and in its scene).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    ~GameObject() override;
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string n) { _name = std::move(n); }
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string t) { _tag = std::move(t); }
+    bool CompareTag(std::string_view t) const { return _tag == t; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool value);
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene scene() const;
+
+    // Creates a component; Awake and OnEnable run inside this call for an active
+    // object (or when the object is first activated, or at the end of the template
+    // or scene builder that is running).
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c), HookMaskOf<T>());
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : _transform.children())
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &_transform; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    bool IsDestroyPending() const { return _destroyPending; }
+
+    // The first active object with this tag, or none.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The first active object with this name, or none.
+    static GameObject* Find(std::string_view name);
+
+private:
+    friend class Transform;
+    friend struct EngineAccess;
+    friend class Component;
+    friend void Destroy(GameObject* obj, float delay);
+    friend void DontDestroyOnLoad(GameObject* obj);
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c, uint32_t hooks);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        GetComponents(out);
+        for (const auto& child : _transform.children()) child->CollectInChildren(out, includeInactive);
+    }
+
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _destroyPending = false;
+    bool _destroying = false;
+    Transform _transform{this};
+    std::vector<std::unique_ptr<Component>> _components;
+    detail::SceneData* _scene = nullptr;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
+
+// Destroys a game object (with its children) or a component at the end of the frame,
+// or `delay` seconds of game time later. Until then it still answers.
+void Destroy(Object* obj, float delay = 0.0f);
+void Destroy(GameObject* obj, float delay = 0.0f);
+void Destroy(Component* obj, float delay = 0.0f);
+void DestroyImmediate(GameObject* obj);
+void DestroyImmediate(Component* obj);
+// Moves a root object (or the root of this object) into the keep-across-loads scene.
+void DontDestroyOnLoad(GameObject* obj);
+
+namespace detail {
+// Every live component, in creation order (destroyed ones are skipped).
+const std::vector<Component*>& AllComponents();
+}
+
+// The first component of type T on an active object in the loaded scenes (including
+// kept objects), or none.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Component* c : detail::AllComponents()) {
+        if (!c || c->IsDestroyPending()) continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+    }
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Component* c : detail::AllComponents()) {
+        if (!c || c->IsDestroyPending()) continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine

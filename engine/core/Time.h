@@ -1,0 +1,41 @@
+#pragma once
+// Scaled and unscaled time of the current frame. The frame loop writes it; everyone
+// else reads it.
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    // Scaled frame delta, capped at maximumDeltaTime; inside FixedUpdate the fixed step.
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static void SetFixedDeltaTime(float v);
+    static float maximumDeltaTime();
+    static float timeScale();
+    static void SetTimeScale(float v);  // negative values clamp to 0
+    // Game time since start (scaled); inside FixedUpdate the fixed clock.
+    static float time();
+    static double timeAsDouble();
+    static float unscaledTime();
+    static double unscaledTimeAsDouble();
+    static float fixedTime();
+    static float realtimeSinceStartup();
+    static double realtimeSinceStartupAsDouble();
+    static int frameCount();
+    static bool inFixedTimeStep();
+};
+
+namespace detail {
+struct TimeState {
+    double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, maximumDeltaTime = 1.0f / 3.0f;
+    float timeScale = 1.0f;
+    int frameCount = 0;
+    bool inFixed = false;
+};
+TimeState& TimeData();
+}  // namespace detail
+
+}  // namespace engine

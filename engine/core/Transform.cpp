@@ -1,0 +1,221 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= int(_children.size())) return nullptr;
+    return &_children[size_t(index)]->transform();
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return t;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& c : t->_children)
+            if (c->name() == part) {
+                next = &c->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+static std::vector<std::unique_ptr<GameObject>>& ContainerOf(Transform* t) {
+    if (t->parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(t->parent()->children());
+    return detail::SceneOf(t->gameObject().scene().handle())->roots;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& c = ContainerOf(const_cast<Transform*>(this));
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i].get() == _gameObject) return int(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& c = ContainerOf(this);
+    int cur = GetSiblingIndex();
+    if (cur < 0) return;
+    index = std::clamp(index, 0, int(c.size()) - 1);
+    auto item = std::move(c[size_t(cur)]);
+    c.erase(c.begin() + cur);
+    c.insert(c.begin() + index, std::move(item));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == _parent) return;
+    if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+
+    auto& from = ContainerOf(this);
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == _gameObject; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+
+    detail::SceneData* scene = _gameObject->_scene;
+    if (newParent) {
+        scene = newParent->_gameObject->_scene;
+        newParent->_children.push_back(std::move(self));
+    } else {
+        detail::SceneOf(scene->handle)->roots.push_back(std::move(self));
+    }
+    _parent = newParent;
+    if (scene != _gameObject->_scene) EngineAccess::SetScene(_gameObject, scene);
+
+    if (worldPositionStays) {
+        if (_parent) {
+            _localPosition = _parent->InverseTransformPoint(wp);
+            _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * wr);
+            Vector3 ps = _parent->lossyScale();
+            _localScale = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+        } else {
+            _localPosition = wp;
+            _localRotation = wr;
+            _localScale = ws;
+        }
+    }
+    MarkDirty();
+    EngineAccess::RefreshActive(_gameObject, _parent ? _parent->_gameObject->activeInHierarchy() : true);
+}
+
+void Transform::MarkDirty() {
+    ++_version;
+    _dirty = true;
+    for (auto& c : _children) c->transform().MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!_dirty) return;
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                      glm::scale(Matrix4x4(1.0f), _localScale);
+    if (_parent) {
+        _world = _parent->localToWorldMatrix() * local;
+        _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
+    }
+    _dirty = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& v) {
+    _localPosition = v;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& v) {
+    _localScale = v;
+    MarkDirty();
+}
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(_localRotation); }
+void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return _world;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+    if (!_parent) return _localPosition;
+    return Vector3(localToWorldMatrix()[3]);
+}
+void Transform::SetPosition(const Vector3& v) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(v) : v;
+    MarkDirty();
+}
+Quaternion Transform::rotation() const {
+    if (!_parent) return _localRotation;
+    UpdateWorld();
+    return _worldRotation;
+}
+void Transform::SetRotation(const Quaternion& q) {
+    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
+    MarkDirty();
+}
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+Vector3 Transform::lossyScale() const {
+    if (!_parent) return _localScale;
+    return _parent->lossyScale() * _localScale;
+}
+void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f, Vec3::up)); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+void Transform::Rotate(const Vector3& euler, Space space) {
+    Quaternion q = Quat::Euler(euler);
+    if (space == Space::Self)
+        SetLocalRotation(_localRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::Rotate(const Vector3& axis, float angle, Space space) {
+    Quaternion q = Quat::AngleAxis(angle, axis);
+    if (space == Space::Self)
+        SetLocalRotation(_localRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, worldUp));
+}
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+
+}  // namespace engine

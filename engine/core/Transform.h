@@ -1,0 +1,101 @@
+#pragma once
+// Position, rotation and scale of a game object relative to its parent. World values
+// are cached and recomputed lazily after a change of this transform or an ancestor.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : _gameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *_gameObject; }
+
+    Transform* parent() const { return _parent; }
+    // Moves this object under `parent` (or to the root of the parent's scene when none).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return int(_children.size()); }
+    Transform* GetChild(int index) const;
+    // The direct child of that name, or a path of names separated by '/'.
+    Transform* Find(std::string_view nameOrPath) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Transform* other) const;
+
+    const Vector3& localPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& v);
+    const Quaternion& localRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& v);
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& e);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& v);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& e);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    void SetForward(const Vector3& f);
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDeg, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float angleDeg, Space space = Space::Self);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0));
+
+    // Rises whenever this transform or one of its ancestors changes.
+    uint32_t version() const { return _version; }
+
+    // Children in sibling order. Owned by their parent.
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+
+private:
+    friend class GameObject;
+    friend struct EngineAccess;
+    void MarkDirty();
+    void UpdateWorld() const;
+
+    GameObject* _gameObject;
+    Transform* _parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> _children;
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1.0f};
+    uint32_t _version = 1;
+    mutable bool _dirty = true;
+    mutable Matrix4x4 _world{1.0f};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Internal state of the engine shared by the core's source files. Not for game code.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace detail {
+
+struct SceneData {
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    bool loaded = false;
+    bool keepAcrossLoads = false;
+    std::vector<std::unique_ptr<GameObject>> roots;
+};
+
+// A hook list keeps dispatch order; removal leaves a hole that is compacted after the
+// pass, so a pass never sees its list shift under it.
+struct HookList {
+    int slot = 0;  // which of Component::_listIndex this list uses
+    std::vector<Component*> items;
+    int iterating = 0;
+    bool dirty = false;
+    void Add(Component* c);
+    void Remove(Component* c);
+    void Compact();
+};
+
+struct World {
+    HookList update{0, {}, 0, false}, fixed{1, {}, 0, false}, late{2, {}, 0, false};
+    std::vector<Ref<Component>> startQueue;
+    std::vector<Component*> all;
+    size_t allHoles = 0;
+
+    std::vector<Ref<GameObject>> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    struct Delayed {
+        double time;
+        Ref<GameObject> go;
+        Ref<Component> comp;
+    };
+    std::vector<Delayed> delayed;
+
+    // Construction scopes (template and scene builders): Awake waits for the scope end.
+    int constructionDepth = 0;
+    std::vector<Ref<Component>> pendingAwake;
+    SceneData* buildingScene = nullptr;
+
+    std::vector<std::unique_ptr<SceneData>> scenes;  // every scene ever made; handle = index + 1
+    std::vector<SceneData*> loaded;                  // loaded scenes, oldest first
+    SceneData* keepScene = nullptr;
+    int activeScene = 0;
+};
+
+World& W();
+
+SceneData* SceneOf(int handle);
+SceneData* NewScene(const std::string& name, int buildIndex);
+// Destroys every object of the scene at once (OnDisable, OnDestroy).
+void DestroySceneObjects(SceneData* s);
+
+void BeginConstruction(SceneData* scene);
+void EndConstruction();
+
+void RunStarts();
+void RunPass(HookList& list, void (Component::*hook)());
+void ProcessDestroys();
+void DestroyAllObjects();
+void ResetWorld();
+
+}  // namespace detail
+
+// Grants the core's source files access to private members.
+struct EngineAccess {
+    static void Awaken(Component* c);
+    static void Enable(Component* c);
+    static void Disable(Component* c);
+    static void RefreshActive(GameObject* go, bool parentActive);
+    static void SetScene(GameObject* go, detail::SceneData* s);
+    static void DestroyNow(GameObject* go);
+    static void DestroyNow(Component* c);
+    static bool Started(const Component* c) { return c->_started; }
+    static void MarkStarted(Component* c) { c->_started = true; }
+    static void InvokeGuarded(Component* c, void (Component::*hook)());
+    static void TearDown(GameObject* go);
+    static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }
+    static int32_t& AllIndex(Component* c) { return c->_allIndex; }
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/input/Input.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kKeys = size_t(KeyCode::Count);
+
+struct InputState {
+    uint64_t generation = 0;  // engine generation the frame work is installed for
+    uint64_t frame = 0;       // counts the module's input-phase passes
+    bool inFrame = false;     // between the input phase and the frame end
+    std::array<bool, kKeys> held{};
+    std::array<uint64_t, kKeys> downFrame{};
+    std::array<uint64_t, kKeys> upFrame{};
+    std::map<std::string, float, std::less<>> scripted;
+    Vector2 gamepad{0.0f};
+    Joystick joystick;
+};
+
+InputState& S() {
+    static InputState s;
+    return s;
+}
+
+// Keeps the frame bookkeeping, so edges fed after a reset still land in the right frame.
+void ResetState(InputState& s) {
+    InputState fresh;
+    fresh.generation = s.generation;
+    fresh.frame = s.frame;
+    fresh.inFrame = s.inFrame;
+    s = std::move(fresh);
+}
+
+// Installs the frame work once per engine. State fed to a previous engine is dropped
+// with it, so a fresh engine starts with nothing held.
+void Ensure() {
+    auto& s = S();
+    if (!Engine::IsRunning() || s.generation == Engine::Generation()) return;
+    s = InputState{};
+    s.generation = Engine::Generation();
+    Engine::AddPhase(Phase::Input, [] {
+        auto& st = S();
+        ++st.frame;
+        st.inFrame = true;
+    });
+    Engine::AddPhase(Phase::FrameEnd, [] { S().inFrame = false; });
+}
+
+// An edge fed inside a frame belongs to it; one fed outside belongs to the next frame.
+uint64_t EdgeFrame(const InputState& s) { return s.inFrame ? s.frame : s.frame + 1; }
+
+Vector2 ClampToCircle(Vector2 v) {
+    float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 1.0f ? v / len : v;
+}
+
+Vector2 KeyAxes(const InputState& s) {
+    auto held = [&](KeyCode a, KeyCode b) { return s.held[size_t(a)] || s.held[size_t(b)]; };
+    Vector2 v(float(held(KeyCode::RightArrow, KeyCode::D)) - float(held(KeyCode::LeftArrow, KeyCode::A)),
+              float(held(KeyCode::UpArrow, KeyCode::W)) - float(held(KeyCode::DownArrow, KeyCode::S)));
+    return ClampToCircle(v);
+}
+
+Vector2 ResolvedAxes(const InputState& s) {
+    if (s.joystick.active()) return s.joystick.value();
+    if (std::sqrt(s.gamepad.x * s.gamepad.x + s.gamepad.y * s.gamepad.y) > Input::kGamepadDeadZone)
+        return ClampToCircle(s.gamepad);
+    return KeyAxes(s);
+}
+
+bool ValidKey(KeyCode key) { return key != KeyCode::None && size_t(key) < kKeys; }
+
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+    Ensure();
+    auto& s = S();
+    if (auto it = s.scripted.find(name); it != s.scripted.end()) return it->second;
+    if (name == "X" || name == "Horizontal") return ResolvedAxes(s).x;
+    if (name == "Y" || name == "Vertical") return ResolvedAxes(s).y;
+    return 0.0f;
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+    Ensure();
+    if (std::isnan(value)) value = 0.0f;
+    auto& m = S().scripted;
+    float v = Mathf::Clamp(value, -1.0f, 1.0f);
+    if (auto it = m.find(name); it != m.end())
+        it->second = v;
+    else
+        m.emplace(std::string(name), v);
+}
+
+void Input::ClearAxis(std::string_view name) {
+    Ensure();
+    auto& m = S().scripted;
+    if (auto it = m.find(name); it != m.end()) m.erase(it);
+}
+
+void Input::ClearScriptedAxes() {
+    Ensure();
+    S().scripted.clear();
+}
+
+bool Input::GetKey(KeyCode key) {
+    Ensure();
+    return ValidKey(key) && S().held[size_t(key)];
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    Ensure();
+    auto& s = S();
+    return ValidKey(key) && s.frame != 0 && s.downFrame[size_t(key)] == s.frame;
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    Ensure();
+    auto& s = S();
+    return ValidKey(key) && s.frame != 0 && s.upFrame[size_t(key)] == s.frame;
+}
+
+void Input::SetKey(KeyCode key, bool down) {
+    Ensure();
+    if (!ValidKey(key)) return;
+    auto& s = S();
+    size_t k = size_t(key);
+    if (s.held[k] == down) return;
+    s.held[k] = down;
+    (down ? s.downFrame : s.upFrame)[k] = EdgeFrame(s);
+}
+
+bool Input::anyKey() {
+    Ensure();
+    for (bool h : S().held)
+        if (h) return true;
+    return false;
+}
+
+void Input::SetGamepadStick(Vector2 value) {
+    Ensure();
+    if (std::isnan(value.x) || std::isnan(value.y)) value = Vector2(0.0f);
+    S().gamepad = Vector2(Mathf::Clamp(value.x, -1.0f, 1.0f), Mathf::Clamp(value.y, -1.0f, 1.0f));
+}
+
+Vector2 Input::gamepadStick() {
+    Ensure();
+    return S().gamepad;
+}
+
+Joystick& Input::joystick() {
+    Ensure();
+    return S().joystick;
+}
+
+void Input::Reset() {
+    Ensure();
+    ResetState(S());
+}
+
+}  // namespace engine

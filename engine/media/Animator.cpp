@@ -1,0 +1,250 @@
+#include "engine/media/Animator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+const char* TypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "integer";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "parameter";
+}
+
+// Handlers may register more handlers (or states) while they run, so they are called
+// from a copy.
+template <class F, class... A>
+void CallAll(std::vector<F> handlers, A... args) {
+    for (auto& h : handlers)
+        if (h) h(args...);
+}
+}  // namespace
+
+Animator::Param* Animator::Find(std::string_view name) {
+    for (auto& p : _params)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+const Animator::Param* Animator::Find(std::string_view name) const {
+    for (const auto& p : _params)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+Animator::State* Animator::FindState(std::string_view name) {
+    for (auto& s : _states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool Animator::HasState(std::string_view name) const {
+    return std::any_of(_states.begin(), _states.end(), [&](const State& s) { return s.name == name; });
+}
+
+bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+
+Animator::Param& Animator::Declare(const std::string& name, AnimatorParameterType type, float value) {
+    if (Param* p = Find(name)) {
+        if (p->type != type)
+            Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + name + "' is already a " +
+                         TypeName(p->type));
+        return *p;
+    }
+    Param p;
+    p.name = name;
+    p.type = type;
+    p.value = p.notified = value;
+    _params.push_back(std::move(p));
+    return _params.back();
+}
+
+const Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type, const char* what) const {
+    const Param* p = Find(name);
+    if (!p) {
+        Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + std::string(name) + "' does not exist");
+        return nullptr;
+    }
+    if (p->type != type) {
+        Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + std::string(name) + "' is a " +
+                     TypeName(p->type) + ", not a " + what);
+        return nullptr;
+    }
+    return p;
+}
+
+Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type, const char* what) {
+    return const_cast<Param*>(std::as_const(*this).Expect(name, type, what));
+}
+
+void Animator::AddState(const std::string& name) {
+    if (!FindState(name)) _states.push_back({name, {}, {}});
+}
+
+void Animator::AddTrigger(const std::string& name) { Declare(name, AnimatorParameterType::Trigger, 0.0f); }
+void Animator::AddInteger(const std::string& name, int v) { Declare(name, AnimatorParameterType::Int, float(v)); }
+void Animator::AddBool(const std::string& name, bool v) { Declare(name, AnimatorParameterType::Bool, v ? 1.0f : 0.0f); }
+void Animator::AddFloat(const std::string& name, float v) { Declare(name, AnimatorParameterType::Float, v); }
+
+void Animator::AddTransition(AnimatorTransition t) {
+    for (const auto& c : t.conditions)
+        if (!Find(c.parameter)) {
+            Log::Error("Animator on '" + gameObject().name() + "': transition to '" + t.to +
+                       "' tests the unknown parameter '" + c.parameter + "'");
+            return;
+        }
+    if (!t.from.empty()) AddState(t.from);
+    AddState(t.to);
+    _transitions.push_back(std::move(t));
+}
+
+void Animator::OnState(const std::string& state, Handler onEnter) {
+    AddState(state);
+    FindState(state)->onEnter.push_back(std::move(onEnter));
+}
+
+void Animator::OnStateExit(const std::string& state, Handler onExit) {
+    AddState(state);
+    FindState(state)->onExit.push_back(std::move(onExit));
+}
+
+void Animator::OnTrigger(const std::string& trigger, Handler handler) {
+    Declare(trigger, AnimatorParameterType::Trigger, 0.0f).onTrigger.push_back(std::move(handler));
+}
+
+void Animator::OnInteger(const std::string& name, std::function<void(int)> handler) {
+    Declare(name, AnimatorParameterType::Int, 0.0f).onInt.push_back(std::move(handler));
+}
+
+void Animator::OnBool(const std::string& name, std::function<void(bool)> handler) {
+    Declare(name, AnimatorParameterType::Bool, 0.0f).onBool.push_back(std::move(handler));
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger")) p->value = 1.0f;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger")) p->value = 0.0f;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    const Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger");
+    return p && p->value != 0.0f;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    if (Param* p = Expect(name, AnimatorParameterType::Int, "integer")) p->value = float(value);
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    const Param* p = Expect(name, AnimatorParameterType::Int, "integer");
+    return p ? int(p->value) : 0;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (Param* p = Expect(name, AnimatorParameterType::Bool, "bool")) p->value = value ? 1.0f : 0.0f;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const Param* p = Expect(name, AnimatorParameterType::Bool, "bool");
+    return p && p->value != 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Param* p = Expect(name, AnimatorParameterType::Float, "float")) p->value = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const Param* p = Expect(name, AnimatorParameterType::Float, "float");
+    return p ? p->value : 0.0f;
+}
+
+void Animator::Play(std::string_view state) {
+    if (!HasState(state)) {
+        Log::Warning("Animator on '" + gameObject().name() + "': state '" + std::string(state) + "' could not be found");
+        return;
+    }
+    _pendingPlay = std::string(state);
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+    const Param* p = Find(c.parameter);
+    if (!p) return false;
+    switch (c.mode) {
+        case AnimatorConditionMode::If: return p->value != 0.0f;
+        case AnimatorConditionMode::IfNot: return p->value == 0.0f;
+        case AnimatorConditionMode::Equals: return p->value == c.threshold;
+        case AnimatorConditionMode::NotEqual: return p->value != c.threshold;
+        case AnimatorConditionMode::Greater: return p->value > c.threshold;
+        case AnimatorConditionMode::Less: return p->value < c.threshold;
+    }
+    return false;
+}
+
+void Animator::Enter(const std::string& state) {
+    if (State* old = FindState(_current)) CallAll(old->onExit);
+    _current = state;
+    _stateTime = 0.0f;
+    if (State* s = FindState(state)) CallAll(s->onEnter);
+}
+
+void Animator::Evaluate(float seconds) {
+    if (!_pendingPlay.empty()) {
+        std::string next = std::move(_pendingPlay);
+        _pendingPlay.clear();
+        Enter(next);
+    } else if (_current.empty() && !_states.empty()) {
+        Enter(_states.front().name);
+    } else {
+        _stateTime += seconds * _speed;
+    }
+
+    for (size_t i = 0; i < _params.size(); ++i) {
+        Param& p = _params[i];
+        if (p.type != AnimatorParameterType::Int && p.type != AnimatorParameterType::Bool) continue;
+        if (p.value == p.notified) continue;
+        p.notified = p.value;
+        float v = p.value;
+        if (p.type == AnimatorParameterType::Int)
+            CallAll(p.onInt, int(v));
+        else
+            CallAll(p.onBool, v != 0.0f);
+    }
+
+    std::vector<std::string> setTriggers;
+    for (const Param& p : _params)
+        if (p.type == AnimatorParameterType::Trigger && p.value != 0.0f) setTriggers.push_back(p.name);
+
+    for (size_t i = 0; i < _transitions.size(); ++i) {
+        const AnimatorTransition& t = _transitions[i];
+        if (t.from.empty() ? t.to == _current : t.from != _current) continue;
+        if (t.exitTime >= 0.0f && _stateTime < t.exitTime) continue;
+        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return Holds(c); })) continue;
+        for (const auto& c : t.conditions)
+            if (Param* p = Find(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->value = 0.0f;
+        std::string to = t.to;
+        Enter(to);
+        break;
+    }
+
+    for (const std::string& name : setTriggers) {
+        Param* p = Find(name);
+        if (!p || p->onTrigger.empty()) continue;
+        p->value = 0.0f;
+        CallAll(p->onTrigger);
+    }
+}
+
+void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/DataDirectory.h"
+#include "engine/prefs/PrefsDatabase.h"
+
+namespace engine {
+
+namespace {
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+struct Store {
+    std::mutex mutex;
+    std::string path;   // empty: the default file
+    bool opened = false;  // an open of `path` was attempted (it may have failed)
+    std::unique_ptr<PrefsDatabase> db;
+    ValueMap values;    // what the database holds once the staged changes are committed
+    KeySet staged;      // keys changed since the last commit
+    bool deleteAllStaged = false;
+    bool commitFailing = false;
+    pid_t owner = 0;
+    std::vector<PrefsDatabase::Change> changes;  // reused by every commit
+    std::atomic<uint64_t> hookGeneration{0};
+
+    ~Store();
+};
+
+// Log lines raised while the store is locked wait until it is unlocked: a log
+// subscriber may well read or write preferences itself.
+class Locked {
+public:
+    explicit Locked(Store& s) : store(s), _lock(s.mutex) {}
+    ~Locked() {
+        _lock.unlock();
+        for (const auto& e : _errors) Log::Error(e);
+    }
+    void Error(std::string text) { _errors.push_back(std::move(text)); }
+    Store& store;
+
+private:
+    std::unique_lock<std::mutex> _lock;
+    std::vector<std::string> _errors;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+std::string PathOf(const Store& s) { return s.path.empty() ? DefaultDataDirectory() + "/prefs.sqlite" : s.path; }
+
+// `l` is null when nobody may be told (at process exit).
+void Commit(Store& s, Locked* l) {
+    if (!s.db || (s.staged.empty() && !s.deleteAllStaged)) return;
+    s.changes.clear();
+    s.changes.reserve(s.staged.size());
+    for (const std::string& key : s.staged) {
+        auto it = s.values.find(key);
+        s.changes.push_back({key, it == s.values.end() ? nullptr : &it->second});
+    }
+    const auto out = s.db->Commit(s.deleteAllStaged, s.changes);
+    s.changes.clear();
+    if (out.ok) {
+        s.staged.clear();
+        s.deleteAllStaged = false;
+        s.commitFailing = false;
+        return;
+    }
+    // The staged changes stay for the next commit; one line per run of failures.
+    if (!s.commitFailing && l) l->Error("Cannot save preferences to " + s.db->path() + ": " + out.reason);
+    s.commitFailing = true;
+}
+
+Store::~Store() {
+    // At process exit: commit what the last frame left, but only in the process that
+    // opened the file (a forked child that exits must not write its parent's changes).
+    if (db && owner == getpid()) Commit(*this, nullptr);
+}
+
+PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
+    Store& s = l.store;
+    s.path = path;
+    s.opened = true;
+    s.db.reset();
+    s.values.clear();
+    s.staged.clear();
+    s.deleteAllStaged = false;
+    s.commitFailing = false;
+
+    auto fail = [&](std::string text) {
+        l.Error(text);
+        return PrefsOpenResult{false, std::move(text)};
+    };
+    if (path != ":memory:") {
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        if (dir.empty()) dir = ".";
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !std::filesystem::is_directory(dir))
+            return fail("Cannot create the data directory " + dir.string() + ": " +
+                        (ec ? ec.message() : std::string("not a directory")));
+    }
+    auto out = PrefsDatabase::Open(path);
+    if (out.failure == PrefsDatabase::Failure::Unreadable) {
+        std::string error;
+        const std::string aside = PrefsDatabase::MoveAside(path, &error);
+        if (aside.empty())
+            return fail("The preferences database " + path + " cannot be read (" + out.reason +
+                        ") and cannot be moved aside: " + error);
+        l.Error("The preferences database " + path + " cannot be read (" + out.reason + "); moved it to " + aside +
+                " and started a fresh store");
+        out = PrefsDatabase::Open(path);
+    }
+    if (out.failure != PrefsDatabase::Failure::None)
+        return fail("Cannot open the preferences database " + path + ": " + out.reason);
+    s.db = std::move(out.db);
+    s.owner = getpid();
+    s.values.reserve(out.rows.size());
+    for (auto& row : out.rows) s.values.insert_or_assign(std::move(row.key), std::move(row.value));
+    return {};
+}
+
+void EnsureOpen(Locked& l) {
+    if (!l.store.opened) (void)OpenAt(l, PathOf(l.store));  // a failure is logged; values stay in memory
+}
+
+void CommitIfOpen() {
+    Locked l(S());
+    Commit(l.store, &l);
+}
+
+// The engine clears its phases at Shutdown, so each engine generation needs the hooks
+// again.
+void EnsureHooks() {
+    if (!Engine::IsRunning()) return;
+    const uint64_t generation = Engine::Generation();
+    if (S().hookGeneration.exchange(generation) == generation) return;
+    Engine::AddPhase(Phase::FrameEnd, CommitIfOpen);
+    Engine::OnShutdown(CommitIfOpen);
+}
+
+// Floats compare by their bits, so that storing -0 over 0 (or NaN over NaN) is a change.
+bool Same(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+void Set(std::string_view key, PrefValue value) {
+    EnsureHooks();
+    Locked l(S());
+    EnsureOpen(l);
+    Store& s = l.store;
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+        // Writing the value a key already holds changes nothing on disk either.
+        if (Same(it->second, value)) return;
+        it->second = std::move(value);
+    } else {
+        s.values.emplace(std::string(key), std::move(value));
+    }
+    if (s.staged.find(key) == s.staged.end()) s.staged.emplace(key);
+}
+
+template <class T>
+T Get(std::string_view key, T defaultValue) {
+    EnsureHooks();
+    Locked l(S());
+    EnsureOpen(l);
+    auto it = l.store.values.find(key);
+    if (it == l.store.values.end()) return defaultValue;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return defaultValue;
+}
+
+}  // namespace
+
+PrefsOpenResult PlayerPrefs::Open(const std::string& path) {
+    PrefsOpenResult result;
+    {
+        Locked l(S());
+        Commit(l.store, &l);
+        result = OpenAt(l, path);
+    }
+    EnsureHooks();
+    return result;
+}
+
+void PlayerPrefs::Close() {
+    Locked l(S());
+    Store& s = l.store;
+    Commit(s, &l);
+    s.db.reset();
+    s.values.clear();
+    s.staged.clear();
+    s.deleteAllStaged = false;
+    s.opened = false;
+}
+
+std::string PlayerPrefs::Path() {
+    Locked l(S());
+    return PathOf(l.store);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    EnsureHooks();
+    Locked l(S());
+    EnsureOpen(l);
+    return l.store.values.find(key) != l.store.values.end();
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get<int>(key, defaultValue); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Get<std::string>(key, std::string(defaultValue));
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, PrefValue(value)); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, PrefValue(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, PrefValue(std::string(value))); }
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    EnsureHooks();
+    Locked l(S());
+    EnsureOpen(l);
+    Store& s = l.store;
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    if (s.staged.find(key) == s.staged.end()) s.staged.emplace(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    EnsureHooks();
+    Locked l(S());
+    EnsureOpen(l);
+    Store& s = l.store;
+    s.values.clear();
+    s.staged.clear();
+    s.deleteAllStaged = true;
+}
+
+void PlayerPrefs::Save() {
+    // Nothing can be staged before the store opens, so Save never opens it.
+    EnsureHooks();
+    CommitIfOpen();
+}
+
+}  // namespace engine

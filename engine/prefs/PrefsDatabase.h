@@ -1,0 +1,85 @@
+#pragma once
+// One SQLite file of preferences: a table of (key, value) rows whose value keeps its
+// own storage class (INTEGER, REAL or TEXT), so the type of every value survives.
+// Used by PlayerPrefs; not thread-safe on its own.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+using PrefValue = std::variant<int, float, std::string>;
+
+class PrefsDatabase {
+public:
+    enum class Failure {
+        None,
+        // The file is there but is not a readable preferences database (not a database,
+        // corrupt, a table of another shape, or it cannot be opened at all). Moving it
+        // aside and starting afresh is safe.
+        Unreadable,
+        // The file could not be created or written, or is busy: nothing is known to be
+        // wrong with it, so it must be left alone.
+        Unavailable,
+    };
+
+    struct Row {
+        std::string key;
+        PrefValue value;
+    };
+
+    struct OpenOutcome {
+        std::unique_ptr<PrefsDatabase> db;  // set when failure == None
+        Failure failure = Failure::None;
+        std::string reason;
+        std::vector<Row> rows;  // every stored value, read while opening
+    };
+
+    // Opens (creating when absent) and checks the database, then reads every row.
+    // ":memory:" opens a database that lives only as long as this object.
+    static OpenOutcome Open(const std::string& path);
+
+    // One transaction: a change is an upsert when value is set, a delete otherwise.
+    struct Change {
+        std::string_view key;
+        const PrefValue* value;
+    };
+    struct CommitOutcome {
+        bool ok = true;
+        bool corrupt = false;  // the file turned out unreadable while writing
+        std::string reason;
+    };
+    CommitOutcome Commit(bool deleteAllFirst, const std::vector<Change>& changes);
+
+    // Renames the database (and its write-ahead log) to "<path>.corrupt-YYYYMMDD-HHMMSS",
+    // with a numeric suffix when that name is taken. Answers the new name, or empty
+    // (with `error` filled) when the rename failed.
+    static std::string MoveAside(const std::string& path, std::string* error);
+
+    const std::string& path() const { return _path; }
+
+    ~PrefsDatabase();
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+
+private:
+    PrefsDatabase(std::string path, sqlite3* db) : _path(std::move(path)), _db(db) {}
+    bool Prepare(std::string* reason);
+    bool Exec(const char* sql, std::string* reason);
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _begin = nullptr;
+    sqlite3_stmt* _commit = nullptr;
+    sqlite3_stmt* _rollback = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _deleteAll = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/media/Screen.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// Canvases enabled now, kept as weak references so that a destroyed one drops out
+// even if its OnDisable never ran.
+std::vector<Ref<Canvas>>& Enabled() {
+    static std::vector<Ref<Canvas>> list;
+    return list;
+}
+uint64_t g_serial = 0;
+
+constexpr float kMinScale = 1e-4f;
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        return scaler->ScaleFactorFor({float(Screen::width()), float(Screen::height())});
+    return _scaleFactor;
+}
+
+void Canvas::SetScaleFactor(float factor) { _scaleFactor = std::max(factor, kMinScale); }
+
+bool Canvas::isRootCanvas() const {
+    const Transform* p = transform().parent();
+    return !p || !p->gameObject().GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* top = this;
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (auto* c = p->gameObject().GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+Vector2 Canvas::size() const {
+    float s = scaleFactor();
+    return {float(Screen::width()) / s, float(Screen::height()) / s};
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    auto& list = Enabled();
+    std::erase_if(list, [](const Ref<Canvas>& r) { return !r; });
+    std::vector<Canvas*> out;
+    for (const auto& r : list)
+        if (r->isActiveAndEnabled() && r->isRootCanvas()) out.push_back(r.Get());
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->_sortingOrder != b->_sortingOrder) return a->_sortingOrder < b->_sortingOrder;
+        return a->_enableSerial < b->_enableSerial;
+    });
+    return out;
+}
+
+void Canvas::Awake() { RectTransform::Of(gameObject()); }
+
+void Canvas::OnEnable() {
+    _enableSerial = ++g_serial;
+    Enabled().emplace_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
+}
+
+void CanvasScaler::SetReferenceResolution(Vector2 r) { _reference = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)}; }
+
+void CanvasScaler::SetMatchWidthOrHeight(float m) { _match = Mathf::Clamp01(m); }
+
+void CanvasScaler::SetScaleFactor(float f) { _constantFactor = std::max(f, kMinScale); }
+
+float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
+    if (_mode == ScaleMode::ConstantPixelSize) return _constantFactor;
+    // Blending the logarithms keeps the factor between the two ratios in a way that is
+    // symmetric for growing and shrinking: match 0.5 on a screen twice as wide and half
+    // as tall as the reference gives exactly 1.
+    float logW = std::log2(std::max(screen.x, 1.0f) / _reference.x);
+    float logH = std::log2(std::max(screen.y, 1.0f) / _reference.y);
+    return std::max(std::exp2(Mathf::LerpUnclamped(logW, logH, _match)), kMinScale);
+}
+
+}  // namespace engine

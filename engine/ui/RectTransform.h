@@ -1,0 +1,92 @@
+#pragma once
+// The 2D layout of a UI object, as in the well-known engine: anchors (fractions of the
+// parent's rectangle), a pivot (fraction of the own rectangle), the pivot's offset from
+// the anchor point and the size beyond the anchored size. It works beside the object's
+// Transform: parenting comes from the Transform hierarchy, and the Transform's local x
+// and y are kept equal to the pivot's place in the parent's space (moving the
+// Transform, for example with a tween, moves the anchored position with it). Local
+// scale is honoured; rotation is not (UI rectangles stay axis-aligned).
+//
+// Units: a root canvas measures the screen in canvas units (pixels ÷ the canvas scale
+// factor); every rectangle below it is in those units. Screen rectangles are in pixels
+// with the origin at the bottom-left of the window and y up.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+enum class RectAxis { Horizontal, Vertical };
+enum class RectEdge { Left, Right, Top, Bottom };
+
+class RectTransform : public Component {
+public:
+    const Vector2& anchorMin() const { return _anchorMin; }
+    void SetAnchorMin(Vector2 v);
+    const Vector2& anchorMax() const { return _anchorMax; }
+    void SetAnchorMax(Vector2 v);
+    void SetAnchors(Vector2 min, Vector2 max);
+    const Vector2& pivot() const { return _pivot; }
+    void SetPivot(Vector2 v);
+    // The pivot's offset from the anchor reference point (the anchors' rectangle at the pivot).
+    Vector2 anchoredPosition() const;
+    void SetAnchoredPosition(Vector2 v);
+    // The size minus the part that the anchors give.
+    const Vector2& sizeDelta() const { return _sizeDelta; }
+    void SetSizeDelta(Vector2 v);
+    // Lower-left and upper-right corners relative to the lower-left and upper-right anchors.
+    Vector2 offsetMin() const;
+    void SetOffsetMin(Vector2 v);
+    Vector2 offsetMax() const;
+    void SetOffsetMax(Vector2 v);
+
+    // Fills the parent: anchors 0..1, no offsets.
+    void Stretch();
+    // Makes the size along `axis` exactly `size`, keeping the anchors.
+    void SetSizeWithCurrentAnchors(RectAxis axis, float size);
+    // Anchors to one edge of the parent at `inset` from it, with `size` along that axis.
+    void SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size);
+
+    // The rectangle in its own units relative to the pivot (x = −pivot.x × width).
+    Rect rect() const;
+    Vector2 size() const { return rect().size(); }
+    // The size of the parent's rectangle (the screen in canvas units for a root).
+    Vector2 parentSize() const;
+    // The rectangle on the screen, in pixels.
+    Rect screenRect() const;
+    // Screen pixels per own unit (canvas scale times the local scales).
+    Vector2 screenScale() const;
+    // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
+    void GetScreenCorners(Vector2 out[4]) const;
+    bool ContainsScreenPoint(Vector2 screenPoint) const;
+    // Converts between screen pixels and own units relative to the pivot.
+    Vector2 ScreenToLocalPoint(Vector2 screenPoint) const;
+    Vector2 LocalToScreenPoint(Vector2 localPoint) const;
+
+    // The object's RectTransform, added when it has none.
+    static RectTransform& Of(GameObject& go);
+
+private:
+    friend struct UILayout;
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _sizeDelta{100.0f, 100.0f};
+    mutable Vector2 _anchoredPosition{0.0f};
+    // The local x and y last written into the Transform; a differing Transform means
+    // someone moved it, and the anchored position follows.
+    mutable Vector2 _written{0.0f};
+    mutable bool _hasWritten = false;
+    mutable bool _positionSet = false;  // the anchored position was set since the last sync
+    void Sync();
+};
+
+// A new object with a RectTransform, under `parent` when given.
+GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace engine

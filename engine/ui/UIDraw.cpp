@@ -1,0 +1,120 @@
+#include "engine/ui/UIDraw.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UILayout.h"
+
+namespace engine {
+namespace {
+
+struct Walk {
+    std::vector<UIElement>& out;
+    int order = 0;
+
+    struct State {
+        UINode node;
+        float alpha = 1.0f;
+        bool blocks = true;
+        bool clipped = false;
+        Rect clip;
+    };
+
+    void Visit(GameObject& go, State st) {
+        if (!go.activeInHierarchy()) return;
+        // The groups on this object; one that ignores its parents starts afresh.
+        for (const auto& c : go.components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+            if (g->ignoreParentGroups()) {
+                st.alpha = 1.0f;
+                st.blocks = true;
+                break;
+            }
+        }
+        for (const auto& c : go.components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+            st.alpha *= g->alpha();
+            st.blocks = st.blocks && g->blocksRaycasts();
+        }
+        Rect screen = st.node.ScreenRect();
+        if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled()) {
+            st.clip = st.clipped ? st.clip.Intersect(screen) : screen;
+            st.clipped = true;
+        }
+        for (const auto& c : go.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+            UIElement e;
+            e.graphic = g;
+            e.rect = screen;
+            e.scale = st.node.scale;
+            e.groupAlpha = st.alpha;
+            e.blocksRaycasts = st.blocks;
+            e.clipped = st.clipped;
+            e.clip = st.clip;
+            e.sortingOrder = order;
+            out.push_back(e);
+        }
+        const auto& children = go.transform().children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            GameObject& child = *children[i];
+            if (!child.activeInHierarchy()) continue;
+            State cs = st;
+            cs.node = UILayout::Child(st.node, child.transform());
+            Visit(child, cs);
+        }
+    }
+};
+
+}  // namespace
+
+void CollectUIElements(std::vector<UIElement>& out) {
+    out.clear();
+    Walk walk{out, 0};
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        Walk::State st;
+        st.node = UILayout::RootCanvas(*canvas);
+        // Groups above a root canvas still apply to it.
+        if (const Transform* p = canvas->transform().parent()) {
+            st.alpha = EffectiveAlpha(p->gameObject());
+            st.blocks = GroupsAllowRaycasts(p->gameObject());
+        }
+        walk.order = canvas->sortingOrder();
+        walk.Visit(canvas->gameObject(), st);
+    }
+}
+
+void CollectUIDrawList(std::vector<UIDrawItem>& out) {
+    out.clear();
+    static thread_local std::vector<UIElement> elements;  // reused: this runs every frame
+    CollectUIElements(elements);
+    for (const UIElement& e : elements) {
+        const Graphic* g = e.graphic;
+        if (g->kind() == GraphicKind::Invisible) continue;
+        UIDrawItem item;
+        item.graphic = g;
+        item.kind = g->kind();
+        item.rect = e.rect;
+        if (item.kind == GraphicKind::Image) item.rect = static_cast<const Image*>(g)->FitToSprite(e.rect);
+        Color c = g->color() * g->tint();
+        c.a *= g->rendererAlpha() * e.groupAlpha;
+        if (c.a <= 0.0f) continue;
+        item.color = c;
+        item.scale = e.scale;
+        item.clipped = e.clipped;
+        item.clip = e.clip;
+        item.sortingOrder = e.sortingOrder;
+        out.push_back(item);
+    }
+}
+
+std::vector<UIDrawItem> UIDrawList() {
+    std::vector<UIDrawItem> out;
+    CollectUIDrawList(out);
+    return out;
+}
+
+}  // namespace engine

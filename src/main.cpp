@@ -1,0 +1,158 @@
+// farmherd: the window build, or the same game headless on a virtual clock.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "content/Content.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+
+#ifdef FARMHERD_HAS_WINDOW
+#include "engine/render/Window.h"
+#endif
+#ifdef FARMHERD_HAS_DEMO
+#include "content/demo/DemoScene.h"
+#endif
+
+using namespace engine;
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;
+    double seconds = -1;
+    bool realtime = false;
+    int64_t seed = -1;
+    std::string dataDir;
+    std::string platform = "desktop";
+    std::string lang;
+    std::string scene;
+    std::string screenshot;
+    bool stats = false;
+};
+
+// Headless runs last this long when neither --frames nor --seconds is given.
+constexpr double kDefaultHeadlessSeconds = 60.0;
+
+void LoadFirstScene(const Options& o) {
+    if (o.scene.empty())
+        SceneManager::LoadScene(content::kAppPreLoadingIndex);
+    else
+        SceneManager::LoadScene(o.scene);
+}
+
+int RunHeadless(const Options& o) {
+    const double frame = 1.0 / 60.0;
+    LoadFirstScene(o);
+    if (o.frames >= 0) {
+        for (int i = 0; i < o.frames && !Engine::QuitRequested(); ++i) {
+            auto start = std::chrono::steady_clock::now();
+            Engine::Frame();
+            if (o.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame));
+        }
+    } else {
+        double seconds = o.seconds >= 0 ? o.seconds : kDefaultHeadlessSeconds;
+        double end = Engine::clock().Now() + seconds - 1e-9;
+        while (Engine::clock().Now() < end && !Engine::QuitRequested()) {
+            auto start = std::chrono::steady_clock::now();
+            Engine::Frame();
+            if (o.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame));
+        }
+    }
+    Engine::SendApplicationQuit();
+    Engine::Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"farmherd: a casual 3D herding game"};
+    cli.add_flag("--headless", o.headless, "Run without a window on a virtual clock (frames of 1/60 s)");
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")->check(CLI::NonNegativeNumber);
+    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")->check(CLI::NonNegativeNumber);
+    frames->excludes(seconds);
+    cli.add_flag("--realtime", o.realtime, "Headless: run at wall-clock speed");
+    cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "Folder for the preferences, the log and downloads");
+    cli.add_option("--platform", o.platform, "desktop, android-sim or ios-sim")
+        ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));
+    cli.add_option("--lang", o.lang, "System language code (en, ru, de, ...)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
+    cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
+    cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "farmherd: " << e.what() << "\n\n" << cli.help();
+        return 2;
+    }
+
+    content::RegisterContent();
+#ifdef FARMHERD_HAS_DEMO
+    content::RegisterDemoScene();
+#endif
+    if (!o.scene.empty() && !SceneManager::HasScene(o.scene)) {
+        std::cerr << "farmherd: unknown scene '" << o.scene << "'\n\n" << cli.help();
+        return 2;
+    }
+
+    bool window = !o.headless;
+#ifdef FARMHERD_HAS_WINDOW
+    if (window && !render::DisplayAvailable()) {
+        std::cerr << "farmherd: no display found; running the headless game instead\n";
+        window = false;
+    }
+#else
+    if (window) {
+        std::cerr << "farmherd: this build has no window; running the headless game instead\n";
+        window = false;
+    }
+#endif
+
+    Random::InitState(o.seed >= 0 ? uint64_t(o.seed)
+                                  : (window ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) : 0));
+
+    EngineConfig cfg;
+    if (window && o.screenshot.empty())
+        cfg.clock = std::make_unique<RealClock>();
+    else
+        cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+    Engine::Init(std::move(cfg));
+    Log::SetConsole(window ? stderr : stdout);
+
+    AppOptions app;
+    app.platform = *ParseRuntimePlatform(o.platform);
+    app.dataDir = o.dataDir;
+    app.lang = o.lang;
+    app.headless = !window;
+    if (AppResult r = Application::Configure(app); !r) {
+        std::cerr << "farmherd: " << r.error << "\n";
+        Engine::Shutdown();
+        return 1;
+    }
+
+#ifdef FARMHERD_HAS_WINDOW
+    if (window) {
+        render::WindowOptions w;
+        w.screenshotPath = o.screenshot;
+        w.seconds = o.seconds;
+        w.stats = o.stats;
+        int code = render::RunWindowed(w, [&] { LoadFirstScene(o); });
+        Engine::Shutdown();
+        return code;
+    }
+#endif
+    return RunHeadless(o);
+}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+// Records every hook it receives, prefixed with its label.
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void Awake() override { gCalls.push_back(label + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
+    void Start() override { gCalls.push_back(label + ".Start"); }
+    void FixedUpdate() override { gCalls.push_back(label + ".FixedUpdate"); }
+    void Update() override { gCalls.push_back(label + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+};
+
+class Quiet : public Component {};
+
+class LifecycleTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gCalls.clear();
+    }
+    Recorder* Make(const std::string& label, GameObject** out = nullptr) {
+        auto* go = GameObject::Create(label);
+        if (out) *out = go;
+        auto* r = go->AddComponent<Recorder>();
+        r->label = label;
+        return r;
+    }
+};
+
+std::vector<std::string> Without(const std::vector<std::string>& v, const std::string& part) {
+    std::vector<std::string> out;
+    for (auto& s : v)
+        if (s.find(part) == std::string::npos) out.push_back(s);
+    return out;
+}
+
+TEST_F(LifecycleTest, FrameOrderAndHooksOfOneComponent) {
+    // AddComponent on an active object awakens at once (label is set after Awake here).
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    gCalls.clear();
+    // Fixed step of 1/60 s: exactly one fixed step per frame after the first.
+    Time::SetFixedDeltaTime(1.0f / 60.0f);
+    RunFrames(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate", "r.FixedUpdate", "r.Update",
+                                                "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, HookMaskSkipsComponentsThatOverrideNothing) {
+    EXPECT_EQ(HookMaskOf<Quiet>(), 0u);
+    EXPECT_EQ(HookMaskOf<Recorder>() & (Hook::Update | Hook::FixedUpdate | Hook::LateUpdate),
+              Hook::Update | Hook::FixedUpdate | Hook::LateUpdate);
+}
+
+TEST_F(LifecycleTest, TemplateAwakensAfterTheWholeObjectIsBuiltInCreationOrder) {
+    Resources::RegisterTemplate("Test/Pair", [](GameObject& root) {
+        root.AddComponent<Recorder>()->label = "first";
+        auto* child = GameObject::Create("child", &root.transform());
+        child->AddComponent<Recorder>()->label = "second";
+        EXPECT_TRUE(gCalls.empty());  // nothing awakes while the factory runs
+    });
+    GameObject* go = Instantiate("Test/Pair");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name(), "Pair");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt) {
+    EXPECT_EQ(Instantiate("Actors/Nope"), nullptr);
+    EXPECT_EQ(LogCount("Actors/Nope"), 1);
+}
+
+// Creates a Recorder during its own Update.
+class Spawner : public Component {
+public:
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        auto* go = GameObject::Create("late");
+        go->AddComponent<Recorder>()->label = "late";
+        gCalls.push_back("spawned");
+    }
+};
+
+TEST_F(LifecycleTest, StartRunsBeforeFirstUpdateEvenWhenCreatedMidFrame) {
+    GameObject::Create("s")->AddComponent<Spawner>();
+    RunFrames(2);
+    auto calls = Without(Without(gCalls, "FixedUpdate"), "Late");
+    // The new component starts in the next frame, right before its first Update, and
+    // gets no LateUpdate before that.
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[2], "spawned");
+    EXPECT_EQ(calls[3], "late.Start");
+    EXPECT_EQ(calls[4], "late.Update");
+    int lateBeforeStart = 0;
+    for (auto& c : gCalls) {
+        if (c == "late.Start") break;
+        if (c == "late.LateUpdate") ++lateBeforeStart;
+    }
+    EXPECT_EQ(lateBeforeStart, 0);
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeAndDeactivationPropagates) {
+    auto* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("c", &parent->transform());
+    auto* r = child->AddComponent<Recorder>();
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    RunFrames(1);
+    gCalls.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnDisable"}));
+    RunFrames(3);
+    EXPECT_EQ(gCalls.size(), 1u);  // no Update while inactive
+    r->SetEnabled(false);
+    parent->SetActive(true);
+    EXPECT_EQ(gCalls.size(), 1u);  // a disabled component stays quiet
+    r->SetEnabled(true);
+    EXPECT_EQ(gCalls.back(), "r.OnEnable");
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndAndRefsGoStale) {
+    GameObject* go = nullptr;
+    Recorder* r = Make("d", &go);
+    auto* child = GameObject::Create("kid", &go->transform());
+    Ref<GameObject> goRef(go);
+    Ref<Recorder> compRef(r);
+    Ref<GameObject> childRef(child);
+    Destroy(go);
+    EXPECT_TRUE(goRef);  // still answers until the end of the frame
+    EXPECT_EQ(go->name(), "d");
+    RunFrames(1);
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(gCalls.back(), "d.OnDestroy");
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
+    GameObject* go = nullptr;
+    Make("x", &go);
+    Ref<GameObject> ref(go);
+    Destroy(go, 0.5f);
+    RunSeconds(0.4);
+    EXPECT_TRUE(ref);
+    RunSeconds(0.2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroStopsFixedStepsButNotUpdate) {
+    Make("t");
+    RunFrames(2);
+    Time::SetTimeScale(0.0f);
+    gCalls.clear();
+    float delta = -1;
+    RunFrames(30);
+    delta = Time::deltaTime();
+    EXPECT_EQ(delta, 0.0f);
+    EXPECT_EQ(Without(gCalls, "Update").size(), 0u);
+    int fixed = 0, update = 0;
+    for (auto& c : gCalls) {
+        if (c == "t.FixedUpdate") ++fixed;
+        if (c == "t.Update") ++update;
+    }
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(update, 30);
+}
+
+TEST_F(LifecycleTest, DeltaTimeIsCappedAndFixedDeltaInsideFixedUpdate) {
+    class Probe : public Component {
+    public:
+        float fixedDelta = 0;
+        void FixedUpdate() override { fixedDelta = Time::deltaTime(); }
+    };
+    auto* p = GameObject::Create("p")->AddComponent<Probe>();
+    auto& vc = static_cast<VirtualClock&>(Engine::clock());
+    RunFrames(2);
+    vc.Advance(2.0);  // a two-second stall
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 3.0f);
+    EXPECT_GT(Time::unscaledDeltaTime(), 2.0f);
+    EXPECT_FLOAT_EQ(p->fixedDelta, 0.02f);
+}
+
+TEST_F(LifecycleTest, TransformHierarchyFollowsConventions) {
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", &parent->transform());
+    child->transform().SetLocalPosition({0, 0, 1});
+    parent->transform().SetPosition({1, 2, 3});
+    parent->transform().SetRotation(Quat::Euler(0, 90, 0));  // +z turns toward +x
+    Vector3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 3.0f, 1e-5f);
+    // Reparenting with world position kept.
+    uint32_t v = child->transform().version();
+    child->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child->transform().localPosition().x, 2.0f, 1e-5f);
+    EXPECT_GT(child->transform().version(), v);
+    EXPECT_EQ(child->transform().parent(), nullptr);
+}
+
+TEST_F(LifecycleTest, FindersAndKeepAcrossLoads) {
+    auto* a = GameObject::Create("a");
+    a->SetTag("Player");
+    auto* b = GameObject::Create("b");
+    b->SetTag("Player");
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("Player"), a);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    b->AddComponent<Quiet>();
+    EXPECT_EQ(FindObjectOfType<Quiet>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Quiet>(true), nullptr);
+    DontDestroyOnLoad(a);
+    EXPECT_EQ(a->scene(), SceneManager::DontDestroyOnLoadScene());
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "tests/support/EngineFixture.h"
+
+#include <filesystem>
+
+namespace engine::testing {
+
+void EngineTest::SetUp() {
+    EngineConfig cfg;
+    cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+    cfg.fixedDeltaTime = fixedDeltaTime;
+    cfg.sceneLoadFrames = sceneLoadFrames;
+    Engine::Init(std::move(cfg));
+    Log::SetConsole(nullptr);
+    _sub = Log::messageReceived().Subscribe(
+        [this](const std::string& text, const std::string&, LogType) { _lines.push_back(text); });
+}
+
+void EngineTest::TearDown() {
+    Engine::Shutdown();
+    Log::messageReceived().Unsubscribe(_sub);
+    Log::SetConsole(stderr);
+}
+
+bool EngineTest::Logged(const std::string& line) const { return LogIndex(line) >= 0; }
+
+int EngineTest::LogIndex(const std::string& line) const {
+    for (size_t i = 0; i < _lines.size(); ++i)
+        if (_lines[i] == line) return int(i);
+    return -1;
+}
+
+int EngineTest::LogCount(const std::string& part) const {
+    int n = 0;
+    for (const auto& l : _lines)
+        if (l.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+std::string FreshTempDir(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string leaf = name;
+    if (info) leaf = std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+    for (char& c : leaf)
+        if (c == '/') c = '_';
+    auto dir = std::filesystem::temp_directory_path() / "farmherd-tests" / leaf;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,42 @@
+#pragma once
+// The engine on the virtual clock (frames of 1/60 s), with every log line captured.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine::testing {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void RunFrames(int n) { Engine::RunFrames(n); }
+    void RunSeconds(double s) { Engine::RunSeconds(s); }
+
+    const std::vector<std::string>& LogLines() const { return _lines; }
+    bool Logged(const std::string& line) const;
+    // Index of the first captured line equal to `line`, or -1.
+    int LogIndex(const std::string& line) const;
+    // Number of captured lines that contain `part`.
+    int LogCount(const std::string& part) const;
+
+    // Settings applied by SetUp; change them in a derived fixture's constructor.
+    float fixedDeltaTime = 0.02f;
+    int sceneLoadFrames = 4;
+
+private:
+    std::vector<std::string> _lines;
+    Subscription _sub;
+};
+
+// A directory under the test temp folder, made empty for this test.
+std::string FreshTempDir(const std::string& name);
+
+}  // namespace engine::testing
