@@ -24,10 +24,11 @@ void HookList::Add(Component* c) {
 void HookList::Remove(Component* c) {
     int32_t i = EngineAccess::ListIndex(c, slot);
     if (i < 0) return;
+    // Leave a hole: a pass skips it and compacts once at its end, so tearing down a
+    // whole scene stays linear.
     items[size_t(i)] = nullptr;
     EngineAccess::ListIndex(c, slot) = -1;
     dirty = true;
-    if (!iterating) Compact();
 }
 
 void HookList::Compact() {
@@ -42,6 +43,7 @@ void HookList::Compact() {
 }
 
 void RunPass(HookList& list, void (Component::*hook)()) {
+    if (list.dirty && list.iterating == 0) list.Compact();
     ++list.iterating;
     // Components added during the pass wait for the next one (the size is taken now).
     const size_t n = list.items.size();
