@@ -1,0 +1,106 @@
+// The farmherd program as a user runs it: options, exit codes, the headless log.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+Outcome Farmherd(std::vector<std::string> args) {
+    args.insert(args.begin(), FARMHERD_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
+    pid_t pid;
+    Outcome r;
+    if (posix_spawn(&pid, FARMHERD_BINARY, &fa, nullptr, argv.data(), environ) != 0) return r;
+    close(out[1]);
+    close(err[1]);
+    // Read both pipes to the end (the outputs here are small).
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, size_t(n));
+    while ((n = read(err[0], buf, sizeof buf)) > 0) r.err.append(buf, size_t(n));
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&fa);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+TEST(ProgramTest, HeadlessRunLoadsTheGameThenUnloadsTheFirstScene) {
+    std::string dir = engine::testing::FreshTempDir("data");
+    Outcome r = Farmherd({"--headless", "--seconds", "3", "--data-dir", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    size_t load = r.out.find("Loading Game\n");
+    size_t unload = r.out.find("UnLoading AppPreLoading\n");
+    ASSERT_NE(load, std::string::npos) << r.out;
+    ASSERT_NE(unload, std::string::npos) << r.out;
+    EXPECT_LT(load, unload);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/farmherd.log"));
+}
+
+TEST(ProgramTest, SameSeedSameLog) {
+    std::string dir = engine::testing::FreshTempDir("data");
+    Outcome a = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", dir});
+    Outcome b = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", dir});
+    EXPECT_EQ(a.code, 0);
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(ProgramTest, BadOptionsPrintTheUsageAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--bogus"},
+        {"--headless", "--frames", "ten"},
+        {"--headless", "--frames", "-3"},
+        {"--headless", "--seconds", "1", "--frames", "5"},
+        {"--headless", "--platform", "amiga"},
+        {"--headless", "--seed"},
+        {"--headless", "--scene", "Nowhere"},
+    };
+    for (const auto& args : cases) {
+        Outcome r = Farmherd(args);
+        EXPECT_EQ(r.code, 2) << args[1];
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << "usage expected on stderr for " << args[1];
+    }
+}
+
+TEST(ProgramTest, UnwritableDataDirectoryIsAnErrorNamingItAndExitOne) {
+    std::string base = engine::testing::FreshTempDir("ro");
+    std::string file = base + "/not-a-dir";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    // A path below a regular file can never be created, whoever runs the test.
+    std::string dir = file + "/data";
+    Outcome r = Farmherd({"--headless", "--frames", "1", "--data-dir", dir});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+}
+
+}  // namespace
