@@ -57,17 +57,14 @@ void RunPass(HookList& list, void (Component::*hook)()) {
 
 void RunStarts() {
     auto& w = W();
-    // Start may create components; they are queued for the next call.
-    for (int round = 0; round < 2 && !w.startQueue.empty(); ++round) {
-        std::vector<Ref<Component>> queue;
-        queue.swap(w.startQueue);
-        for (auto& r : queue) {
-            Component* c = r.Get();
-            if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
-            EngineAccess::MarkStarted(c);
-            EngineAccess::InvokeGuarded(c, &Component::Start);
-        }
-        if (round == 0) break;
+    // Components that Start creates are queued for the next call.
+    std::vector<Ref<Component>> queue;
+    queue.swap(w.startQueue);
+    for (auto& r : queue) {
+        Component* c = r.Get();
+        if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
+        EngineAccess::MarkStarted(c);
+        EngineAccess::InvokeGuarded(c, &Component::Start);
     }
 }
 

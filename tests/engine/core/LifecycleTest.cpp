@@ -66,6 +66,42 @@ TEST_F(LifecycleTest, FrameOrderAndHooksOfOneComponent) {
                                                 "r.LateUpdate"}));
 }
 
+// Marks each phase of a frame it takes part in.
+class PhaseProbe : public Component {
+public:
+    void FixedUpdate() override { gCalls.push_back("FixedUpdate"); }
+    void Update() override { gCalls.push_back("Update"); }
+    void LateUpdate() override { gCalls.push_back("LateUpdate"); }
+    void OnDestroy() override { gCalls.push_back("Destroyed"); }
+    Routine Waits() {
+        for (;;) {
+            co_await WaitForFixedUpdate{};
+            gCalls.push_back("FixedWait");
+            co_await NextFrame{};
+            gCalls.push_back("Routine");
+        }
+    }
+};
+
+TEST_F(LifecycleTest, PhasesRunInTheDocumentedOrder) {
+    Time::SetFixedDeltaTime(1.0f / 60.0f);
+    for (auto [phase, name] : {std::pair{Phase::Input, "Input"}, {Phase::Physics, "Physics"}, {Phase::Timers, "Timers"},
+                               {Phase::Tweens, "Tweens"}, {Phase::Render, "Render"}, {Phase::FrameEnd, "FrameEnd"}})
+        Engine::AddPhase(phase, [n = std::string(name)] { gCalls.push_back(n); });
+    auto* p = GameObject::Create("p")->AddComponent<PhaseProbe>();
+    RunFrames(2);
+    p->StartCoroutine(p->Waits());
+    gCalls.clear();
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Input", "FixedUpdate", "Physics", "FixedWait", "Update", "Timers",
+                                                "Tweens", "LateUpdate", "Render", "FrameEnd"}));
+    gCalls.clear();
+    Destroy(p->gameObject().GetComponent<PhaseProbe>());
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Input", "FixedUpdate", "Physics", "Update", "Routine", "Timers",
+                                                "Tweens", "LateUpdate", "Render", "Destroyed", "FrameEnd"}));
+}
+
 TEST_F(LifecycleTest, HookMaskSkipsComponentsThatOverrideNothing) {
     EXPECT_EQ(HookMaskOf<Quiet>(), 0u);
     EXPECT_EQ(HookMaskOf<Recorder>() & (Hook::Update | Hook::FixedUpdate | Hook::LateUpdate),
