@@ -14,11 +14,11 @@ constexpr size_t kKeys = size_t(KeyCode::Count);
 
 struct InputState {
     uint64_t generation = 0;  // engine generation the frame work is installed for
-    uint64_t frame = 0;       // counts the module's input-phase passes
-    bool inFrame = false;     // between the input phase and the frame end
+    uint64_t frameEnds = 0;   // frame ends seen since the module was installed
     std::array<bool, kKeys> held{};
-    std::array<uint64_t, kKeys> downFrame{};
-    std::array<uint64_t, kKeys> upFrame{};
+    // An edge is stamped with frameEnds + 1 when fed and reads as such until the next frame end.
+    std::array<uint64_t, kKeys> downStamp{};
+    std::array<uint64_t, kKeys> upStamp{};
     std::map<std::string, float, std::less<>> scripted;
     Vector2 gamepad{0.0f};
     Joystick joystick;
@@ -33,28 +33,26 @@ InputState& S() {
 void ResetState(InputState& s) {
     InputState fresh;
     fresh.generation = s.generation;
-    fresh.frame = s.frame;
-    fresh.inFrame = s.inFrame;
+    fresh.frameEnds = s.frameEnds;
     s = std::move(fresh);
 }
 
 // Installs the frame work once per engine. State fed to a previous engine is dropped
 // with it, so a fresh engine starts with nothing held.
+//
+// Edges end at the frame end rather than at the next frame's start: the module may be
+// installed by a call in the middle of a frame, when it cannot tell whether that frame's
+// input phase has run. Counting frame ends is right either way: an edge fed during a
+// frame lasts to its end, one fed between frames lasts to the end of the next.
 void Ensure() {
     auto& s = S();
     if (!Engine::IsRunning() || s.generation == Engine::Generation()) return;
     s = InputState{};
     s.generation = Engine::Generation();
-    Engine::AddPhase(Phase::Input, [] {
-        auto& st = S();
-        ++st.frame;
-        st.inFrame = true;
-    });
-    Engine::AddPhase(Phase::FrameEnd, [] { S().inFrame = false; });
+    Engine::AddPhase(Phase::FrameEnd, [] { ++S().frameEnds; });
 }
 
-// An edge fed inside a frame belongs to it; one fed outside belongs to the next frame.
-uint64_t EdgeFrame(const InputState& s) { return s.inFrame ? s.frame : s.frame + 1; }
+uint64_t EdgeStamp(const InputState& s) { return s.frameEnds + 1; }
 
 Vector2 ClampToCircle(Vector2 v) {
     float len = std::sqrt(v.x * v.x + v.y * v.y);
@@ -118,13 +116,13 @@ bool Input::GetKey(KeyCode key) {
 bool Input::GetKeyDown(KeyCode key) {
     Ensure();
     auto& s = S();
-    return ValidKey(key) && s.frame != 0 && s.downFrame[size_t(key)] == s.frame;
+    return ValidKey(key) && s.downStamp[size_t(key)] == EdgeStamp(s);
 }
 
 bool Input::GetKeyUp(KeyCode key) {
     Ensure();
     auto& s = S();
-    return ValidKey(key) && s.frame != 0 && s.upFrame[size_t(key)] == s.frame;
+    return ValidKey(key) && s.upStamp[size_t(key)] == EdgeStamp(s);
 }
 
 void Input::SetKey(KeyCode key, bool down) {
@@ -134,7 +132,7 @@ void Input::SetKey(KeyCode key, bool down) {
     size_t k = size_t(key);
     if (s.held[k] == down) return;
     s.held[k] = down;
-    (down ? s.downFrame : s.upFrame)[k] = EdgeFrame(s);
+    (down ? s.downStamp : s.upStamp)[k] = EdgeStamp(s);
 }
 
 bool Input::anyKey() {

@@ -8,10 +8,11 @@
 // the keys (arrows and WASD). "Horizontal" and "Vertical" read the same as "X" and "Y".
 // Any other name reads 0 unless a script set it.
 //
-// Key edges belong to one frame: a key pressed between frames (or in the input phase,
-// before the module's own work) reads as GetKeyDown during the next frame; one pressed
-// later in a frame reads so for the rest of that frame. The module installs its
-// per-frame work lazily and again for every new engine (Engine::Generation()).
+// Key edges last until the end of a frame: a key pressed between frames (for example by
+// the window in the input phase, or by a test) reads as GetKeyDown during the next
+// frame; one pressed during a frame reads so for the rest of that frame. The module
+// installs its per-frame work lazily and again for every new engine
+// (Engine::Generation()).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -12,12 +12,12 @@ namespace engine {
 namespace {
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "integer";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float: return "a float";
+        case AnimatorParameterType::Int: return "an integer";
+        case AnimatorParameterType::Bool: return "a bool";
+        case AnimatorParameterType::Trigger: return "a trigger";
     }
-    return "parameter";
+    return "a parameter";
 }
 
 // Handlers may register more handlers (or states) while they run, so they are called
@@ -56,7 +56,7 @@ bool Animator::HasParameter(std::string_view name) const { return Find(name) != 
 Animator::Param& Animator::Declare(const std::string& name, AnimatorParameterType type, float value) {
     if (Param* p = Find(name)) {
         if (p->type != type)
-            Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + name + "' is already a " +
+            Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + name + "' is already " +
                          TypeName(p->type));
         return *p;
     }
@@ -68,22 +68,22 @@ Animator::Param& Animator::Declare(const std::string& name, AnimatorParameterTyp
     return _params.back();
 }
 
-const Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type, const char* what) const {
+const Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type) const {
     const Param* p = Find(name);
     if (!p) {
         Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + std::string(name) + "' does not exist");
         return nullptr;
     }
     if (p->type != type) {
-        Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + std::string(name) + "' is a " +
-                     TypeName(p->type) + ", not a " + what);
+        Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + std::string(name) + "' is " +
+                     TypeName(p->type) + ", not " + TypeName(type));
         return nullptr;
     }
     return p;
 }
 
-Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type, const char* what) {
-    return const_cast<Param*>(std::as_const(*this).Expect(name, type, what));
+Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType type) {
+    return const_cast<Param*>(std::as_const(*this).Expect(name, type));
 }
 
 void Animator::AddState(const std::string& name) {
@@ -130,42 +130,42 @@ void Animator::OnBool(const std::string& name, std::function<void(bool)> handler
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger")) p->value = 1.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) p->value = 1.0f;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger")) p->value = 0.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) p->value = 0.0f;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-    const Param* p = Expect(name, AnimatorParameterType::Trigger, "trigger");
+    const Param* p = Expect(name, AnimatorParameterType::Trigger);
     return p && p->value != 0.0f;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Int, "integer")) p->value = float(value);
+    if (Param* p = Expect(name, AnimatorParameterType::Int)) p->value = float(value);
 }
 
 int Animator::GetInteger(std::string_view name) const {
-    const Param* p = Expect(name, AnimatorParameterType::Int, "integer");
+    const Param* p = Expect(name, AnimatorParameterType::Int);
     return p ? int(p->value) : 0;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Bool, "bool")) p->value = value ? 1.0f : 0.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Bool)) p->value = value ? 1.0f : 0.0f;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    const Param* p = Expect(name, AnimatorParameterType::Bool, "bool");
+    const Param* p = Expect(name, AnimatorParameterType::Bool);
     return p && p->value != 0.0f;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Float, "float")) p->value = value;
+    if (Param* p = Expect(name, AnimatorParameterType::Float)) p->value = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    const Param* p = Expect(name, AnimatorParameterType::Float, "float");
+    const Param* p = Expect(name, AnimatorParameterType::Float);
     return p ? p->value : 0.0f;
 }
 
@@ -245,6 +245,8 @@ void Animator::Evaluate(float seconds) {
     }
 }
 
-void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
+void Animator::LateUpdate() {
+    Evaluate(_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 }  // namespace engine

@@ -26,6 +26,9 @@
 namespace engine {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+// Which clock advances state times: the game's (scaled) or the unscaled one, for
+// panels that animate while the game is paused.
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 enum class AnimatorConditionMode {
     If,        // trigger set, or bool true
@@ -94,6 +97,8 @@ public:
     float stateTime() const { return _stateTime; }
     float speed() const { return _speed; }
     void SetSpeed(float s) { _speed = s; }
+    AnimatorUpdateMode updateMode() const { return _updateMode; }
+    void SetUpdateMode(AnimatorUpdateMode m) { _updateMode = m; }
 
     // One update of the state machine by `seconds` (what LateUpdate does each frame).
     void Evaluate(float seconds);
@@ -119,8 +124,8 @@ private:
     Param* Find(std::string_view name);
     const Param* Find(std::string_view name) const;
     Param& Declare(const std::string& name, AnimatorParameterType type, float value);
-    Param* Expect(std::string_view name, AnimatorParameterType type, const char* what);
-    const Param* Expect(std::string_view name, AnimatorParameterType type, const char* what) const;
+    Param* Expect(std::string_view name, AnimatorParameterType type);
+    const Param* Expect(std::string_view name, AnimatorParameterType type) const;
     State* FindState(std::string_view name);
     bool Holds(const AnimatorCondition& c) const;
     void Enter(const std::string& state);
@@ -132,6 +137,7 @@ private:
     std::string _pendingPlay;
     float _stateTime = 0.0f;
     float _speed = 1.0f;
+    AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
 };
 
 }  // namespace engine

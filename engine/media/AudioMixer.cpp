@@ -67,8 +67,7 @@ void MixClip(detail::Voice& v, float* out, int frames, int outRate, int outCh, f
 void MixStream(detail::Voice& v, float* out, int frames, int outRate, int outCh, float gain) {
     AudioStream& s = *v.stream;
     const int ch = s.channels();
-    if (!v.pending) v.pending = std::make_unique<std::vector<float>>();
-    std::vector<float>& buf = *v.pending;
+    std::vector<float>& buf = v.pending;
     const double step = double(s.sampleRate()) / outRate * v.pitch;
     // Frames needed to interpolate every output frame of this call.
     const int need = int(std::ceil(v.position + step * frames)) + 1;

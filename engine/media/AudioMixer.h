@@ -46,7 +46,7 @@ struct Voice {
     bool mute = false;
     bool playing = false;  // started, not paused, not at its end
     double position = 0.0;  // clip: frames from the start; stream: into `pending`
-    std::unique_ptr<std::vector<float>> pending;  // stream frames pulled, not yet played
+    std::vector<float> pending;  // stream frames pulled, not yet played
 };
 std::mutex& MixerMutex();
 void RegisterVoice(Voice* v);

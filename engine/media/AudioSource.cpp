@@ -20,7 +20,7 @@ void AudioSource::Sync(bool seek) {
     v.clip = _clip;
     if (v.stream != _stream) {
         v.stream = _stream;
-        v.pending.reset();
+        v.pending.clear();
         v.position = 0.0;
     }
     v.volume = _volume;

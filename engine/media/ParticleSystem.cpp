@@ -33,6 +33,7 @@ void ParticleSystem::Play() {
     if (_state == State::Stopped) {
         _cycleTime = 0.0f;
         _emitCarry = 0.0f;
+        _freshCycle = true;
     }
     _state = State::Playing;
 }
@@ -108,6 +109,8 @@ void ParticleSystem::Emission(float dt) {
     const float start = _main.startDelay;
     const float end = CycleEnd();
     float from = _cycleTime;
+    bool fresh = _freshCycle;
+    _freshCycle = false;
     _cycleTime += dt;
     for (;;) {
         // Emit over [from, to) of this cycle, the part after the start delay.
@@ -123,8 +126,10 @@ void ParticleSystem::Emission(float dt) {
         }
         if (_emission.enabled)
             for (const ParticleBurst& b : _emission.bursts) {
+                // (from, to], and [from, to] at the start of a cycle, so that a burst at
+                // time 0 fires as the cycle begins and none fires twice.
                 float t = start + b.time;
-                if (t >= std::max(from, start) && t < to) Emit(b.count);
+                if ((fresh ? t >= from : t > from) && t <= to) Emit(b.count);
             }
         if (_cycleTime < end) break;
         if (!_main.loop) {
@@ -134,6 +139,7 @@ void ParticleSystem::Emission(float dt) {
         // Later cycles start without the delay.
         _cycleTime = start + (_cycleTime - end);
         from = start;
+        fresh = true;
     }
 }
 

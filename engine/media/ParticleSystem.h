@@ -4,9 +4,9 @@
 // seeded run repeats exactly. The renderer draws particles() as camera-facing
 // billboards; WorldPosition() places one in the world whatever the simulation space.
 //
-// Settings are grouped like the well-known engine's modules: main(), emission(),
-// shape(), colorOverLifetime(), sizeOverLifetime(). They may be changed at any time;
-// new values apply to particles emitted from then on.
+// Settings are grouped in modules: main(), emission(), shape(), colorOverLifetime(),
+// sizeOverLifetime(). They may be changed at any time; new values apply to particles
+// emitted from then on.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -165,6 +165,7 @@ private:
     State _state = State::Stopped;
     float _cycleTime = 0.0f;  // includes the start delay
     float _emitCarry = 0.0f;  // fraction of a particle owed by the rate
+    bool _freshCycle = false;  // no emission has run in this cycle yet
     bool _playOnAwakePending = false;
 };
 

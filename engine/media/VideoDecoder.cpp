@@ -11,12 +11,20 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/media/AudioStream.h"
 
 namespace engine {
 
 namespace {
+// FFmpeg's own console messages would duplicate (and outlive the context of) the
+// errors the player logs with the file's path.
+void QuietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buf, sizeof buf);
@@ -88,6 +96,7 @@ struct VideoDecoder::Impl {
     }
 
     bool Open(const std::string& file, bool withAudio) {
+        QuietLibraryLog();
         Close();
         error.clear();
         path = file;

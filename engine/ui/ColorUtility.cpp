@@ -15,7 +15,7 @@ struct Named {
     const char* hex;
 };
 
-// The names the game's original engine accepts, with its values.
+// The named colours the game's colour strings may use, with their values.
 constexpr std::array<Named, 22> kNamed{{
     {"red", "#FF0000"},     {"cyan", "#00FFFF"},      {"blue", "#0000FF"},   {"darkblue", "#0000A0"},
     {"lightblue", "#ADD8E6"}, {"purple", "#800080"},  {"yellow", "#FFFF00"}, {"lime", "#00FF00"},

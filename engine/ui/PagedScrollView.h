@@ -7,10 +7,10 @@
 // pages eases in real time, so it works while the game is paused. The view clips its
 // pages (it adds a RectMask2D); give its object a graphic (an Image) to catch swipes
 // that start between widgets.
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
-#include "engine/core/Component.h"
 
 namespace engine {
 
