@@ -17,7 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "engine/media/Ray.h"
+#include "engine/math/Ray.h"
 
 namespace engine {
 
