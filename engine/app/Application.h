@@ -54,8 +54,8 @@ public:
     static std::string persistentDataPath();
     static std::string streamingAssetsPath();  // "<content>/streaming"
 
-    // --lang when given, else the locale of the environment; "C" and "POSIX" read as
-    // English.
+    // --lang when given, else the locale of the environment (LC_ALL, LC_MESSAGES,
+    // LANG: the first one set). "C", "POSIX" and no locale at all read as English.
     static SystemLanguage systemLanguage();
     // The two-letter ISO 639-1 code of systemLanguage(): "en", "ru", "zh"; "" when unknown.
     static std::string systemLanguageCode();

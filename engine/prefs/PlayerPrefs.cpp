@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -25,22 +24,46 @@ struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
-using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+struct Entry {
+    PrefValue value;
+    int64_t id = 0;       // the row id in the database
+    bool live = true;     // false: deleted, kept until the delete is committed
+    bool staged = false;  // changed since the last commit
+};
+using ValueMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
 struct Store {
     std::mutex mutex;
-    std::string path;   // empty: the default file
+    std::string path;     // empty: the default file
     bool opened = false;  // an open of `path` was attempted (it may have failed)
     std::unique_ptr<PrefsDatabase> db;
-    ValueMap values;    // what the database holds once the staged changes are committed
-    KeySet staged;      // keys changed since the last commit
+    // What the database holds once the staged changes are committed.
+    ValueMap values;
+    // The entries changed since the last commit. Map nodes never move, so the pointers
+    // stay valid while the map grows.
+    std::vector<ValueMap::value_type*> staged;
     bool deleteAllStaged = false;
     bool commitFailing = false;
+    int64_t lastId = 0;  // the highest row id in use
     pid_t owner = 0;
     std::vector<PrefsDatabase::Change> changes;  // reused by every commit
     std::atomic<uint64_t> hookGeneration{0};
 
+    void Clear() {
+        values.clear();
+        staged.clear();
+        deleteAllStaged = false;
+    }
+    void Stage(ValueMap::value_type& e) {
+        if (e.second.staged) return;
+        e.second.staged = true;
+        staged.push_back(&e);
+    }
+    const Entry* Find(std::string_view key) const {
+        auto it = values.find(key);
+        return it != values.end() && it->second.live ? &it->second : nullptr;
+    }
     ~Store();
 };
 
@@ -72,28 +95,34 @@ std::string PathOf(const Store& s) { return s.path.empty() ? DefaultDataDirector
 void Commit(Store& s, Locked* l) {
     if (!s.db || (s.staged.empty() && !s.deleteAllStaged)) return;
     s.changes.clear();
-    s.changes.reserve(s.staged.size());
-    for (const std::string& key : s.staged) {
-        auto it = s.values.find(key);
-        s.changes.push_back({key, it == s.values.end() ? nullptr : &it->second});
-    }
+    for (const auto* e : s.staged)
+        s.changes.push_back({e->second.id, e->first, e->second.live ? &e->second.value : nullptr});
     const auto out = s.db->Commit(s.deleteAllStaged, s.changes);
     s.changes.clear();
-    if (out.ok) {
-        s.staged.clear();
-        s.deleteAllStaged = false;
-        s.commitFailing = false;
+    if (!out.ok) {
+        // The staged changes stay for the next commit; one line per run of failures.
+        if (!s.commitFailing && l) l->Error("Cannot save preferences to " + s.db->path() + ": " + out.reason);
+        s.commitFailing = true;
         return;
     }
-    // The staged changes stay for the next commit; one line per run of failures.
-    if (!s.commitFailing && l) l->Error("Cannot save preferences to " + s.db->path() + ": " + out.reason);
-    s.commitFailing = true;
+    for (auto* e : s.staged) {
+        e->second.staged = false;
+        if (!e->second.live) s.values.erase(s.values.find(e->first));
+    }
+    s.staged.clear();
+    s.deleteAllStaged = false;
+    s.commitFailing = false;
 }
 
 Store::~Store() {
     // At process exit: commit what the last frame left, but only in the process that
-    // opened the file (a forked child that exits must not write its parent's changes).
-    if (db && owner == getpid()) Commit(*this, nullptr);
+    // opened the file. A forked child that exits must not write its parent's changes,
+    // nor close its parent's connection or wait for its parent's threads.
+    if (!db) return;
+    if (owner == getpid())
+        Commit(*this, nullptr);
+    else
+        (void)db.release();
 }
 
 PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
@@ -101,9 +130,7 @@ PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
     s.path = path;
     s.opened = true;
     s.db.reset();
-    s.values.clear();
-    s.staged.clear();
-    s.deleteAllStaged = false;
+    s.Clear();
     s.commitFailing = false;
 
     auto fail = [&](std::string text) {
@@ -135,7 +162,11 @@ PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
     s.db = std::move(out.db);
     s.owner = getpid();
     s.values.reserve(out.rows.size());
-    for (auto& row : out.rows) s.values.insert_or_assign(std::move(row.key), std::move(row.value));
+    s.lastId = 0;
+    for (auto& row : out.rows) {
+        s.lastId = std::max(s.lastId, row.id);
+        s.values.insert_or_assign(std::move(row.key), Entry{std::move(row.value), row.id});
+    }
     return {};
 }
 
@@ -171,14 +202,16 @@ void Set(std::string_view key, PrefValue value) {
     EnsureOpen(l);
     Store& s = l.store;
     auto it = s.values.find(key);
-    if (it != s.values.end()) {
-        // Writing the value a key already holds changes nothing on disk either.
-        if (Same(it->second, value)) return;
-        it->second = std::move(value);
+    if (it == s.values.end()) {
+        it = s.values.emplace(std::string(key), Entry{std::move(value), ++s.lastId}).first;
     } else {
-        s.values.emplace(std::string(key), std::move(value));
+        Entry& e = it->second;
+        // Writing the value a key already holds changes nothing on disk either.
+        if (e.live && Same(e.value, value)) return;
+        e.value = std::move(value);
+        e.live = true;
     }
-    if (s.staged.find(key) == s.staged.end()) s.staged.emplace(key);
+    s.Stage(*it);
 }
 
 template <class T>
@@ -186,9 +219,9 @@ T Get(std::string_view key, T defaultValue) {
     EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
-    auto it = l.store.values.find(key);
-    if (it == l.store.values.end()) return defaultValue;
-    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    const Entry* e = l.store.Find(key);
+    if (!e) return defaultValue;
+    if (const T* v = std::get_if<T>(&e->value)) return *v;
     return defaultValue;
 }
 
@@ -210,9 +243,7 @@ void PlayerPrefs::Close() {
     Store& s = l.store;
     Commit(s, &l);
     s.db.reset();
-    s.values.clear();
-    s.staged.clear();
-    s.deleteAllStaged = false;
+    s.Clear();
     s.opened = false;
 }
 
@@ -225,7 +256,7 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
-    return l.store.values.find(key) != l.store.values.end();
+    return l.store.Find(key) != nullptr;
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get<int>(key, defaultValue); }
@@ -244,19 +275,18 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     EnsureOpen(l);
     Store& s = l.store;
     auto it = s.values.find(key);
-    if (it == s.values.end()) return;
-    s.values.erase(it);
-    if (s.staged.find(key) == s.staged.end()) s.staged.emplace(key);
+    if (it == s.values.end() || !it->second.live) return;
+    it->second.live = false;
+    it->second.value = 0;  // frees a text at once
+    s.Stage(*it);
 }
 
 void PlayerPrefs::DeleteAll() {
     EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
-    Store& s = l.store;
-    s.values.clear();
-    s.staged.clear();
-    s.deleteAllStaged = true;
+    l.store.Clear();
+    l.store.deleteAllStaged = true;
 }
 
 void PlayerPrefs::Save() {

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -15,8 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The log is folded back into the database once it holds this many pages (SQLite's
+// own default), and on the main thread only if it ever grows ten times larger.
+constexpr int kCheckpointPages = 1000;
+
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE prefs (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, value NOT NULL)";
 
 std::string Message(sqlite3* db, int rc) {
     std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -66,8 +73,8 @@ int StepText(sqlite3* db, const char* sql, std::string* text) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// The table must be exactly ours: a TEXT primary key and a value column without
-// affinity (any declared type would convert the values and lose their kinds).
+// The table must be exactly ours: an integer row id, a text key and a value column
+// without affinity (any declared type would convert the values and lose their kinds).
 enum class Shape { Missing, Ours, Foreign };
 int ReadShape(sqlite3* db, Shape* shape) {
     Statement tables;
@@ -87,44 +94,43 @@ int ReadShape(sqlite3* db, Shape* shape) {
     Statement info;
     rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info.stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
-    int columns = 0;
-    bool keyOk = false, valueOk = false;
+    int columns = 0, ours = 0;
     while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
         ++columns;
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 2));
         const int pk = sqlite3_column_int(info.stmt, 5);
-        const std::string n = name ? name : "", t = type ? type : "";
-        if (n == "key" && t == "TEXT" && pk == 1) keyOk = true;
-        if (n == "value" && t.empty() && pk == 0) valueOk = true;
+        const std::string column = std::string(name ? name : "") + " " + (type ? type : "") + " " + std::to_string(pk);
+        if (column == "id INTEGER 1" || column == "key TEXT 0" || column == "value  0") ++ours;
     }
     if (rc != SQLITE_DONE) return rc;
-    *shape = (columns == 2 && keyOk && valueOk) ? Shape::Ours : Shape::Foreign;
+    *shape = (columns == 3 && ours == 3) ? Shape::Ours : Shape::Foreign;
     return SQLITE_OK;
 }
 
 int ReadRows(sqlite3* db, std::vector<PrefsDatabase::Row>* rows) {
     Statement s;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s.stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT id, key, value FROM prefs", -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-        std::string key(k ? k : "", size_t(sqlite3_column_bytes(s.stmt, 0)));
-        switch (sqlite3_column_type(s.stmt, 1)) {
+        const int64_t id = sqlite3_column_int64(s.stmt, 0);
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+        std::string key(k ? k : "", size_t(sqlite3_column_bytes(s.stmt, 1)));
+        switch (sqlite3_column_type(s.stmt, 2)) {
             case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 1);
+                const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
                 // Only this store writes the file, and it writes 32-bit integers; a wider
                 // value is someone else's and is not ours to narrow.
                 if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                    rows->push_back({std::move(key), PrefValue(int(v))});
+                    rows->push_back({id, std::move(key), PrefValue(int(v))});
                 break;
             }
             case SQLITE_FLOAT:
-                rows->push_back({std::move(key), PrefValue(float(sqlite3_column_double(s.stmt, 1)))});
+                rows->push_back({id, std::move(key), PrefValue(float(sqlite3_column_double(s.stmt, 2)))});
                 break;
             case SQLITE_TEXT: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
-                rows->push_back({std::move(key), PrefValue(std::string(t ? t : "", size_t(sqlite3_column_bytes(s.stmt, 1))))});
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2));
+                rows->push_back({id, std::move(key), PrefValue(std::string(t ? t : "", size_t(sqlite3_column_bytes(s.stmt, 2))))});
                 break;
             }
             default: break;  // a blob is not a preference value
@@ -147,13 +153,98 @@ bool Exists(const std::string& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+void BindValue(sqlite3_stmt* s, int index, const PrefValue& v) {
+    // Texts stay alive until the step returns, so SQLite need not copy them.
+    if (const int* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(s, index, *i);
+    } else if (const float* f = std::get_if<float>(&v)) {
+        sqlite3_bind_double(s, index, double(*f));
+    } else {
+        const auto& t = std::get<std::string>(v);
+        sqlite3_bind_text(s, index, t.data(), int(t.size()), SQLITE_STATIC);
+    }
+}
+
 }  // namespace
 
+// Folds the write-ahead log back into the database on a thread and a connection of its
+// own. A checkpoint ends in an fsync that takes milliseconds; on the main thread it
+// would stall one frame in every few hundred.
+class PrefsDatabase::Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : _path(std::move(path)), _thread([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+    void Request() {
+        {
+            std::lock_guard lock(_mutex);
+            _requested = true;
+        }
+        _wake.notify_one();
+    }
+
+private:
+    void Run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _requested || _stop; });
+            if (_stop) break;
+            _requested = false;
+            lock.unlock();
+            // A new connection learns that the file is in WAL mode only from its first
+            // read; until then a checkpoint does nothing.
+            if (!db && (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+                        sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+            }
+            // PASSIVE never waits for the writer, so a frame's commit is never held up.
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close_v2(db);
+    }
+
+    std::string _path;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _requested = false;
+    bool _stop = false;
+    std::thread _thread;  // last: it starts once the members above exist
+};
+
+PrefsDatabase::PrefsDatabase(std::string path, sqlite3* db) : _path(std::move(path)), _db(db) {}
+
+int PrefsDatabase::OnWalCommit(void* self, sqlite3* db, const char*, int pages) {
+    auto* me = static_cast<PrefsDatabase*>(self);
+    if (pages >= kCheckpointPages) {
+        if (!me->_checkpointer) me->_checkpointer = std::make_unique<Checkpointer>(me->_path);
+        me->_checkpointer->Request();
+    }
+    if (pages >= 10 * kCheckpointPages) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 PrefsDatabase::OpenOutcome PrefsDatabase::Open(const std::string& path) {
+    // SQLite counts its memory under a global mutex on every allocation, and this
+    // build of it allocates on every statement. Only possible before SQLite starts;
+    // later it is refused and changes nothing.
+    static const bool quiet = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)quiet;
+
     const bool memory = path == ":memory:";
     const bool existed = !memory && Exists(path);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No SQLite mutex: PlayerPrefs serialises every call on its own lock.
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<PrefsDatabase> db(new PrefsDatabase(path, raw));
     if (rc != SQLITE_OK) {
         // A file that is there and still cannot be opened (a folder, no permission to
@@ -184,6 +275,11 @@ PrefsDatabase::OpenOutcome PrefsDatabase::Open(const std::string& path) {
         // costs milliseconds on a real disk.
         if ((rc = StepText(raw, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK) return Failed(raw, rc, "journal mode");
         if ((rc = StepText(raw, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return Failed(raw, rc, "synchronous");
+        // A log that grew past this is cut back when it restarts, so a burst of
+        // writes does not hold the disk space for good.
+        if ((rc = StepText(raw, "PRAGMA journal_size_limit=4194304", nullptr)) != SQLITE_OK) return Failed(raw, rc, "log size");
+        // Replaces SQLite's automatic checkpoint with the background one.
+        sqlite3_wal_hook(raw, &PrefsDatabase::OnWalCommit, db.get());
     }
     if (shape == Shape::Missing) {
         std::string reason;
@@ -217,25 +313,19 @@ bool PrefsDatabase::Exec(const char* sql, std::string* reason) {
 }
 
 bool PrefsDatabase::Prepare(std::string* reason) {
-    struct {
-        sqlite3_stmt** stmt;
-        const char* sql;
-    } const all[] = {
-        {&_begin, "BEGIN"},
-        {&_commit, "COMMIT"},
-        {&_rollback, "ROLLBACK"},
-        {&_upsert, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-        {&_delete, "DELETE FROM prefs WHERE key = ?1"},
-        {&_deleteAll, "DELETE FROM prefs"},
+    auto prepare = [&](sqlite3_stmt** stmt, const std::string& sql) {
+        const int rc = sqlite3_prepare_v3(_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) *reason = Message(_db, rc);
+        return rc == SQLITE_OK;
     };
-    for (const auto& s : all) {
-        const int rc = sqlite3_prepare_v3(_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            *reason = Message(_db, rc);
-            return false;
-        }
+    for (size_t b = 0; b < std::size(kBatchSizes); ++b) {
+        std::string sql = "INSERT INTO prefs (id, key, value) VALUES (?, ?, ?)";
+        for (int row = 1; row < kBatchSizes[b]; ++row) sql += ", (?, ?, ?)";
+        sql += " ON CONFLICT (id) DO UPDATE SET value = excluded.value";
+        if (!prepare(&_upsert[b], sql)) return false;
     }
-    return true;
+    return prepare(&_begin, "BEGIN") && prepare(&_commit, "COMMIT") && prepare(&_rollback, "ROLLBACK") &&
+           prepare(&_delete, "DELETE FROM prefs WHERE id = ?1") && prepare(&_deleteAll, "DELETE FROM prefs");
 }
 
 PrefsDatabase::CommitOutcome PrefsDatabase::Commit(bool deleteAllFirst, const std::vector<Change>& changes) {
@@ -247,7 +337,6 @@ PrefsDatabase::CommitOutcome PrefsDatabase::Commit(bool deleteAllFirst, const st
     auto fail = [this](int rc) {
         CommitOutcome out;
         out.ok = false;
-        out.corrupt = IsUnreadableCode(rc);
         out.reason = Message(_db, rc);
         if (!sqlite3_get_autocommit(_db)) {
             sqlite3_step(_rollback);
@@ -259,24 +348,28 @@ PrefsDatabase::CommitOutcome PrefsDatabase::Commit(bool deleteAllFirst, const st
     int rc = run(_begin);
     if (rc != SQLITE_OK) return fail(rc);
     if (deleteAllFirst && (rc = run(_deleteAll)) != SQLITE_OK) return fail(rc);
+    _upserts.clear();
     for (const Change& c : changes) {
-        // The key and text stay alive until the step returns, so SQLite need not copy them.
-        if (!c.value) {
-            sqlite3_bind_text(_delete, 1, c.key.data(), int(c.key.size()), SQLITE_STATIC);
-            rc = run(_delete);
-        } else {
-            sqlite3_bind_text(_upsert, 1, c.key.data(), int(c.key.size()), SQLITE_STATIC);
-            if (const int* i = std::get_if<int>(c.value)) {
-                sqlite3_bind_int(_upsert, 2, *i);
-            } else if (const float* f = std::get_if<float>(c.value)) {
-                sqlite3_bind_double(_upsert, 2, double(*f));
-            } else {
-                const auto& t = std::get<std::string>(*c.value);
-                sqlite3_bind_text(_upsert, 2, t.data(), int(t.size()), SQLITE_STATIC);
-            }
-            rc = run(_upsert);
+        if (c.value) {
+            _upserts.push_back(&c);
+            continue;
         }
-        if (rc != SQLITE_OK) return fail(rc);
+        sqlite3_bind_int64(_delete, 1, c.id);
+        if ((rc = run(_delete)) != SQLITE_OK) return fail(rc);
+    }
+    size_t next = 0;
+    for (size_t b = 0; b < std::size(kBatchSizes); ++b) {
+        const size_t rows = size_t(kBatchSizes[b]);
+        sqlite3_stmt* s = _upsert[b];
+        for (; _upserts.size() - next >= rows; next += rows) {
+            for (size_t r = 0; r < rows; ++r) {
+                const Change& c = *_upserts[next + r];
+                sqlite3_bind_int64(s, int(3 * r + 1), c.id);
+                sqlite3_bind_text(s, int(3 * r + 2), c.key.data(), int(c.key.size()), SQLITE_STATIC);
+                BindValue(s, int(3 * r + 3), *c.value);
+            }
+            if ((rc = run(s)) != SQLITE_OK) return fail(rc);
+        }
     }
     if ((rc = run(_commit)) != SQLITE_OK) return fail(rc);
     return {};
@@ -304,7 +397,11 @@ std::string PrefsDatabase::MoveAside(const std::string& path, std::string* error
 }
 
 PrefsDatabase::~PrefsDatabase() {
-    for (sqlite3_stmt* s : {_begin, _commit, _rollback, _upsert, _delete, _deleteAll}) sqlite3_finalize(s);
+    // The checkpointer's connection closes first, so that the main one is the last and
+    // folds the whole log into the file as it closes.
+    _checkpointer.reset();
+    for (sqlite3_stmt* s : _upsert) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {_begin, _commit, _rollback, _delete, _deleteAll}) sqlite3_finalize(s);
     sqlite3_close_v2(_db);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// One SQLite file of preferences: a table of (key, value) rows whose value keeps its
-// own storage class (INTEGER, REAL or TEXT), so the type of every value survives.
+// One SQLite file of preferences: a table of (id, key, value) rows. The value keeps its
+// own storage class (INTEGER, REAL or TEXT), so the type of every value survives. The
+// caller gives every key a row id of its own and writes by id: SQLite finds a row by
+// integer id in half the time it takes to find it by text.
 // Used by PlayerPrefs; not thread-safe on its own.
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +33,7 @@ public:
     };
 
     struct Row {
+        int64_t id;
         std::string key;
         PrefValue value;
     };
@@ -45,13 +50,14 @@ public:
     static OpenOutcome Open(const std::string& path);
 
     // One transaction: a change is an upsert when value is set, a delete otherwise.
+    // Ids and keys must be unique within one commit.
     struct Change {
+        int64_t id;
         std::string_view key;
         const PrefValue* value;
     };
     struct CommitOutcome {
         bool ok = true;
-        bool corrupt = false;  // the file turned out unreadable while writing
         std::string reason;
     };
     CommitOutcome Commit(bool deleteAllFirst, const std::vector<Change>& changes);
@@ -68,18 +74,26 @@ public:
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
 private:
-    PrefsDatabase(std::string path, sqlite3* db) : _path(std::move(path)), _db(db) {}
+    class Checkpointer;
+    // Upserts go in statements of several rows: SQLite's cost per statement is as
+    // large as its cost per row.
+    static constexpr int kBatchSizes[] = {64, 16, 4, 1};
+
+    PrefsDatabase(std::string path, sqlite3* db);
     bool Prepare(std::string* reason);
     bool Exec(const char* sql, std::string* reason);
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string _path;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _begin = nullptr;
     sqlite3_stmt* _commit = nullptr;
     sqlite3_stmt* _rollback = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _upsert[std::size(kBatchSizes)] = {};
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
+    std::vector<const Change*> _upserts;  // reused by every commit
+    std::unique_ptr<Checkpointer> _checkpointer;
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "tests/support/EngineFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace engine::testing {
 
 void EngineTest::SetUp() {
+    // Anything that falls back on the default data directory lands in this test's own.
+    setenv("XDG_DATA_HOME", FreshTempDir("xdg-data").c_str(), 1);
     EngineConfig cfg;
     cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     cfg.fixedDeltaTime = fixedDeltaTime;
