@@ -1,0 +1,444 @@
+#include "engine/physics/Dynamics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "engine/physics/Triggers.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Bullet objects carry what the contact filter needs: the kind in the low bits of the
+// user index, then "has solid shapes" and "dynamic"; the layer in the second index.
+enum Kind { kGround = 0, kStaticSolid = 1, kBody = 2 };
+constexpr int kSolidBit = 16, kDynamicBit = 32;
+int Encode(int kind, bool solid, bool dynamic) { return kind | (solid ? kSolidBit : 0) | (dynamic ? kDynamicBit : 0); }
+
+// A body with no collider at all still rests on the ground, as a ball this big.
+constexpr float kBareBodyRadius = 0.1f;
+constexpr float kMinDimension = 1e-3f;
+constexpr float kSpeculativeMargin = 0.1f;
+
+btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion ToQuat(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(Bt(q), Bt(p)); }
+
+bool Interacts(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers) {
+    if (!layers.Collide(a->getUserIndex2(), b->getUserIndex2())) return false;
+    int ia = a->getUserIndex(), ib = b->getUserIndex();
+    if ((ia & 15) != kBody) std::swap(ia, ib);
+    if ((ia & 15) != kBody) return false;
+    const bool solidA = ia & kSolidBit, dynamicA = ia & kDynamicBit;
+    switch (ib & 15) {
+        case kGround:
+            return dynamicA;  // every dynamic body rests on the ground
+        case kStaticSolid:
+            return dynamicA && solidA;
+        default:
+            return solidA && (ib & kSolidBit) && (dynamicA || (ib & kDynamicBit));
+    }
+}
+
+struct FilteringDispatcher : btCollisionDispatcher {
+    FilteringDispatcher(btCollisionConfiguration* config, const LayerMatrix& l)
+        : btCollisionDispatcher(config), layers(l) {
+        setNearCallback(&FilteringDispatcher::Near);
+    }
+    // The filter runs every step (not only when a pair first appears), so that layer
+    // changes and trigger flags take effect at once.
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (Interacts(a, b, static_cast<FilteringDispatcher&>(d).layers)) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        // A pair that may not interact must not keep the contact points it had.
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            d.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+    }
+    // Contacts are kept (and made) while the shapes are this close: the solver lets a
+    // body close such a gap in one step but no further, so fast bodies land without
+    // sinking into the ground first.
+    btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+        m->setContactBreakingThreshold(kSpeculativeMargin);
+        return m;
+    }
+    const LayerMatrix& layers;
+};
+
+// A Bullet shape for a collider shape given in some frame, and its pose in that frame.
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, btTransform& pose, float& volume) {
+    constexpr float kPi = 3.14159265f;
+    switch (s.type) {
+        case ShapeType::Box: {
+            btMatrix3x3 basis(s.axes[0].x, s.axes[1].x, s.axes[2].x, s.axes[0].y, s.axes[1].y, s.axes[2].y, s.axes[0].z,
+                              s.axes[1].z, s.axes[2].z);
+            pose = btTransform(basis, Bt(s.center));
+            Vector3 h = glm::max(s.halfExtents, Vector3(kMinDimension));
+            volume = 8.0f * h.x * h.y * h.z;
+            return std::make_unique<btBoxShape>(Bt(h));
+        }
+        case ShapeType::Capsule: {
+            Vector3 axis = s.p1 - s.p0;
+            float length = glm::length(axis);
+            float r = std::max(s.radius, kMinDimension);
+            if (length > kMinDimension) {
+                pose = btTransform(shortestArcQuat(btVector3(0, 1, 0), Bt(axis / length)), Bt(s.center));
+                volume = kPi * r * r * length + 4.0f / 3.0f * kPi * r * r * r;
+                return std::make_unique<btCapsuleShape>(r, length);
+            }
+            pose = btTransform(btQuaternion::getIdentity(), Bt(s.center));
+            volume = 4.0f / 3.0f * kPi * r * r * r;
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ShapeType::Sphere:
+            break;
+    }
+    float r = std::max(s.radius, kMinDimension);
+    pose = btTransform(btQuaternion::getIdentity(), Bt(s.center));
+    volume = 4.0f / 3.0f * kPi * r * r * r;
+    return std::make_unique<btSphereShape>(r);
+}
+
+bool SameDimensions(const WorldShape& a, const WorldShape& b) {
+    if (a.type != b.type || a.radius != b.radius) return false;
+    if (a.type == ShapeType::Box) return a.halfExtents == b.halfExtents;
+    if (a.type == ShapeType::Capsule) return glm::length(a.p1 - a.p0) == glm::length(b.p1 - b.p0);
+    return true;
+}
+
+}  // namespace
+
+struct Dynamics::Bullet {
+    explicit Bullet(const LayerMatrix& layers) : dispatcher(&config, layers) {}
+    btDefaultCollisionConfiguration config;
+    FilteringDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+    btCollisionObject ground;
+};
+
+struct Dynamics::Body {
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    btTransform principal = btTransform::getIdentity();  // the body's frame in its object's frame
+    btTransform toObject = btTransform::getIdentity();   // its inverse
+    btVector3 inertiaPerMass{1, 1, 1};
+    bool solid = false;
+    bool kinematic = false;
+    bool inWorld = false;
+    bool moved = false;  // simulated in the last step
+    float maxSpin = 7.0f;
+};
+
+struct Dynamics::Solid {
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionShape> shape;
+    WorldShape dimensions;
+};
+
+Dynamics::Dynamics(const LayerMatrix& layers) : _layers(layers), _bt(std::make_unique<Bullet>(layers)) {
+    _bt->world.setGravity(btVector3(0, -9.81f, 0));
+    // The solver effort and the time a still body waits before it sleeps follow the
+    // engine the game was tuned in (6 iterations; asleep after about half a second).
+    // Bullet keeps that wait in a process-wide setting; nothing else here steps Bullet.
+    _bt->world.getSolverInfo().m_numIterations = 6;
+    gDeactivationTime = 0.5f;
+    // Sleeping bodies and unmoved static colliders keep their bounds; moved static
+    // colliders update theirs themselves.
+    _bt->world.setForceUpdateAllAabbs(false);
+    auto& g = _bt->ground;
+    g.setCollisionShape(&_bt->groundShape);
+    // Bullet multiplies the two sides' friction and restitution: neutral ground values
+    // let each body's own settings decide.
+    g.setFriction(1.0f);
+    g.setRestitution(1.0f);
+    g.setUserIndex(Encode(kGround, true, false));
+    g.setUserIndex2(_groundLayer);
+    _bt->world.addCollisionObject(&g, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+}
+
+Dynamics::~Dynamics() {
+    for (auto& b : _bodies)
+        if (b) RemoveFromWorld(*b);
+    for (auto& s : _solids)
+        if (s) _bt->world.removeCollisionObject(s->object.get());
+    if (_groundEnabled) _bt->world.removeCollisionObject(&_bt->ground);
+}
+
+Vector3 Dynamics::gravity() const { return ToVec(_bt->world.getGravity()); }
+void Dynamics::SetGravity(const Vector3& g) {
+    _bt->world.setGravity(Bt(g));
+    // Bullet passes the change on to awake bodies only; sleeping ones need it too.
+    for (auto& b : _bodies)
+        if (b && !b->kinematic && !(b->rb->getFlags() & BT_DISABLE_WORLD_GRAVITY)) b->rb->setGravity(Bt(g));
+}
+
+void Dynamics::SetGround(bool enabled, int layer) {
+    _groundLayer = layer;
+    _bt->ground.setUserIndex2(layer);
+    if (enabled == _groundEnabled) return;
+    _groundEnabled = enabled;
+    if (enabled)
+        _bt->world.addCollisionObject(&_bt->ground, btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    else
+        _bt->world.removeCollisionObject(&_bt->ground);
+}
+
+void Dynamics::AddToWorld(Body& b) {
+    if (b.inWorld) return;
+    _bt->world.addRigidBody(b.rb.get());
+    b.inWorld = true;
+}
+
+void Dynamics::RemoveFromWorld(Body& b) {
+    if (!b.inWorld) return;
+    _bt->world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+bool Dynamics::HasBody(uint32_t slot) const { return slot < _bodies.size() && _bodies[slot]; }
+
+void Dynamics::BuildBody(uint32_t slot, const std::vector<WorldShape>& shapes, bool solid, const RigidbodySettings& s,
+                         int layer, const Vector3& position, const Quaternion& rotation) {
+    if (_bodies.size() <= slot) _bodies.resize(slot + 1);
+    btVector3 v(0, 0, 0), w(0, 0, 0);
+    bool wasDynamic = false;
+    if (auto& old = _bodies[slot]) {
+        v = old->rb->getLinearVelocity();
+        w = old->rb->getAngularVelocity();
+        wasDynamic = !old->kinematic;
+        RemoveFromWorld(*old);
+    }
+    auto b = std::make_unique<Body>();
+    b->solid = solid;
+    std::vector<btTransform> poses;
+    std::vector<btScalar> volumes;
+    const std::vector<WorldShape> bare{WorldShape::Sphere(Vector3(0.0f), kBareBodyRadius)};
+    for (const WorldShape& ws : shapes.empty() ? bare : shapes) {
+        btTransform pose;
+        float volume;
+        b->children.push_back(MakeShape(ws, pose, volume));
+        poses.push_back(pose);
+        volumes.push_back(volume);
+    }
+    if (b->children.size() == 1) {
+        b->shape = std::move(b->children.front());
+        b->children.clear();
+        b->principal = poses.front();
+        b->shape->calculateLocalInertia(1.0f, b->inertiaPerMass);
+    } else {
+        // The centre of mass and principal axes of the whole, each part weighing by its volume.
+        auto compound = std::make_unique<btCompoundShape>(false, int(b->children.size()));
+        btScalar total = 0;
+        for (btScalar vol : volumes) total += vol;
+        for (size_t i = 0; i < b->children.size(); ++i) {
+            compound->addChildShape(poses[i], b->children[i].get());
+            volumes[i] /= total;
+        }
+        compound->calculatePrincipalAxisTransform(volumes.data(), b->principal, b->inertiaPerMass);
+        btTransform toPrincipal = b->principal.inverse();
+        for (size_t i = 0; i < b->children.size(); ++i)
+            compound->updateChildTransform(int(i), toPrincipal * poses[i], false);
+        compound->recalculateLocalAabb();
+        b->shape = std::move(compound);
+    }
+    b->toObject = b->principal.inverse();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b->shape.get());
+    b->rb = std::make_unique<btRigidBody>(info);
+    btTransform t = Pose(position, rotation) * b->principal;
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    _bodies[slot] = std::move(b);
+    ApplySettings(slot, s, layer);
+    if (wasDynamic && !s.isKinematic) {
+        _bodies[slot]->rb->setLinearVelocity(v);
+        _bodies[slot]->rb->setAngularVelocity(w);
+    }
+}
+
+void Dynamics::RemoveBody(uint32_t slot) {
+    if (!HasBody(slot)) return;
+    RemoveFromWorld(*_bodies[slot]);
+    _bodies[slot].reset();
+}
+
+void Dynamics::ApplySettings(uint32_t slot, const RigidbodySettings& s, int layer) {
+    if (!HasBody(slot)) return;
+    Body& b = *_bodies[slot];
+    btRigidBody& rb = *b.rb;
+    RemoveFromWorld(b);
+    const bool wasKinematic = b.kinematic;
+    b.kinematic = s.isKinematic;
+    b.maxSpin = s.maxAngularVelocity;
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.kinematic) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setCollisionFlags(flags);
+        rb.setMassProps(s.mass, b.inertiaPerMass * s.mass);
+        if (wasKinematic) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    }
+    rb.updateInertiaTensor();
+    int bodyFlags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    rb.setFlags(s.useGravity ? bodyFlags : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+    // Drag per second as Bullet's damping, which scales velocity by (1 - d) per second.
+    rb.setDamping(1.0f - std::exp(-s.drag), 1.0f - std::exp(-s.angularDrag));
+    rb.setFriction(s.friction);
+    rb.setRestitution(s.bounciness);
+    rb.setRollingFriction(s.rollingFriction);
+    rb.setSpinningFriction(s.rollingFriction);
+    rb.setSleepingThresholds(0.1f, 0.1f);
+    // Spin stays as integrated: the game's tumbles are short and a gyroscopic term
+    // costs a tenth of the step.
+    rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    rb.setUserIndex(Encode(kBody, b.solid, !b.kinematic));
+    rb.setUserIndex2(layer);
+    AddToWorld(b);
+    if (!s.useGravity) rb.setGravity(btVector3(0, 0, 0));
+}
+
+void Dynamics::SetLayer(uint32_t slot, int layer) {
+    if (HasBody(slot)) _bodies[slot]->rb->setUserIndex2(layer);
+}
+
+void Dynamics::PlaceBody(uint32_t slot, const Vector3& position, const Quaternion& rotation) {
+    if (!HasBody(slot)) return;
+    Body& b = *_bodies[slot];
+    btTransform t = Pose(position, rotation) * b.principal;
+    b.rb->setWorldTransform(t);
+    if (b.kinematic) return;  // Bullet derives the sweep velocity from the last pose
+    b.rb->setInterpolationWorldTransform(t);
+    b.rb->updateInertiaTensor();
+    b.rb->activate(true);
+}
+
+void Dynamics::ApplyCommands(uint32_t slot, BodyCommands& c, float dt) {
+    if (!HasBody(slot)) return;
+    Body& b = *_bodies[slot];
+    btRigidBody& rb = *b.rb;
+    if (b.kinematic) {
+        c = {};
+        return;
+    }
+    if (c.sleep > 0) rb.activate(true);
+    if (c.setVelocity) rb.setLinearVelocity(Bt(c.velocity));
+    if (c.setAngularVelocity) rb.setAngularVelocity(Bt(c.angularVelocity));
+    const float mass = rb.getInvMass() > 0 ? 1.0f / rb.getInvMass() : 0.0f;
+    Vector3 linear = c.force * dt + c.impulse + (c.acceleration * dt + c.velocityChange) * mass;
+    Vector3 angular = c.torque * dt + c.angularImpulse;
+    Vector3 spin = c.angularAcceleration * dt + c.angularVelocityChange;
+    if (linear != Vector3(0.0f)) rb.applyCentralImpulse(Bt(linear));
+    if (angular != Vector3(0.0f)) rb.applyTorqueImpulse(Bt(angular));
+    if (spin != Vector3(0.0f)) rb.setAngularVelocity(rb.getAngularVelocity() + Bt(spin));
+    const bool pushed = c.setVelocity || c.setAngularVelocity || linear != Vector3(0.0f) || angular != Vector3(0.0f) ||
+                        spin != Vector3(0.0f);
+    if (pushed) rb.activate(true);
+    if (c.sleep < 0 && !pushed) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setActivationState(ISLAND_SLEEPING);
+    }
+    c = {};
+}
+
+bool Dynamics::ReadPose(uint32_t slot, Vector3& position, Quaternion& rotation) const {
+    if (!HasBody(slot)) return false;
+    const Body& b = *_bodies[slot];
+    if (b.kinematic || !b.moved) return false;
+    btTransform t = b.rb->getWorldTransform() * b.toObject;
+    position = ToVec(t.getOrigin());
+    rotation = glm::normalize(ToQuat(t.getRotation()));
+    return true;
+}
+
+Vector3 Dynamics::Velocity(uint32_t slot) const {
+    return HasBody(slot) ? ToVec(_bodies[slot]->rb->getLinearVelocity()) : Vector3(0.0f);
+}
+Vector3 Dynamics::AngularVelocity(uint32_t slot) const {
+    return HasBody(slot) ? ToVec(_bodies[slot]->rb->getAngularVelocity()) : Vector3(0.0f);
+}
+Vector3 Dynamics::CenterOfMass(uint32_t slot) const {
+    return HasBody(slot) ? ToVec(_bodies[slot]->rb->getCenterOfMassPosition()) : Vector3(0.0f);
+}
+bool Dynamics::Sleeping(uint32_t slot) const {
+    return HasBody(slot) && !_bodies[slot]->kinematic && !_bodies[slot]->rb->isActive();
+}
+
+void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer) {
+    if (_solids.size() <= slot) _solids.resize(slot + 1);
+    auto& s = _solids[slot];
+    btTransform pose;
+    float volume;
+    if (s && SameDimensions(s->dimensions, world)) {
+        MakeShape(world, pose, volume);  // only the pose is needed
+        s->object->setWorldTransform(pose);
+        s->object->setUserIndex2(layer);
+        _bt->world.updateSingleAabb(s->object.get());
+        return;
+    }
+    RemoveStaticSolid(slot);
+    s = std::make_unique<Solid>();
+    s->dimensions = world;
+    s->shape = MakeShape(world, pose, volume);
+    s->object = std::make_unique<btCollisionObject>();
+    s->object->setCollisionShape(s->shape.get());
+    s->object->setWorldTransform(pose);
+    s->object->setFriction(1.0f);
+    s->object->setRestitution(1.0f);
+    s->object->setUserIndex(Encode(kStaticSolid, true, false));
+    s->object->setUserIndex2(layer);
+    _bt->world.addCollisionObject(s->object.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+}
+
+void Dynamics::RemoveStaticSolid(uint32_t slot) {
+    if (slot >= _solids.size() || !_solids[slot]) return;
+    _bt->world.removeCollisionObject(_solids[slot]->object.get());
+    _solids[slot].reset();
+}
+
+void Dynamics::ClampSpin() {
+    for (auto& b : _bodies) {
+        if (!b || b->kinematic) continue;
+        btVector3 w = b->rb->getAngularVelocity();
+        btScalar len = w.length();
+        if (len > b->maxSpin && len > 0) b->rb->setAngularVelocity(w * (b->maxSpin / len));
+    }
+}
+
+void Dynamics::Step(float dt) {
+    for (auto& b : _bodies)
+        if (b) b->moved = !b->kinematic && b->rb->isActive();
+    ClampSpin();
+    // One step of exactly dt: the frame loop already runs at a fixed rate.
+    _bt->world.stepSimulation(dt, 0, dt);
+    ClampSpin();
+    for (auto& b : _bodies)
+        if (b && !b->kinematic && b->rb->isActive()) b->moved = true;
+}
+
+}  // namespace engine::detail

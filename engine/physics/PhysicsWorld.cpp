@@ -1,0 +1,453 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Dynamics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using detail::BodyProxy;
+using detail::ColliderProxy;
+using detail::TriggerEvent;
+using detail::TriggerPhase;
+
+namespace {
+
+struct Installed {
+    std::unique_ptr<PhysicsWorld> world;
+    uint64_t generation = 0;
+};
+Installed& Install() {
+    static Installed s;
+    return s;
+}
+
+// The shape as seen from a frame at `position` turned by `rotation`.
+WorldShape ToFrame(const WorldShape& s, const Vector3& position, const Quaternion& rotation) {
+    Quaternion inv = glm::conjugate(rotation);
+    WorldShape l = s;
+    l.center = inv * (s.center - position);
+    l.p0 = inv * (s.p0 - position);
+    l.p1 = inv * (s.p1 - position);
+    for (int i = 0; i < 3; ++i) l.axes[i] = inv * s.axes[i];
+    return l;
+}
+
+bool Near(const Vector3& a, const Vector3& b) {
+    constexpr float kTolerance = 1e-4f;
+    Vector3 d = glm::abs(a - b);
+    return d.x <= kTolerance && d.y <= kTolerance && d.z <= kTolerance;
+}
+
+bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
+    if (a.type != b.type || std::fabs(a.radius - b.radius) > 1e-5f) return false;
+    if (!Near(a.center, b.center) || !Near(a.halfExtents, b.halfExtents)) return false;
+    if (!Near(a.p0, b.p0) || !Near(a.p1, b.p1)) return false;
+    return Near(a.axes[0], b.axes[0]) && Near(a.axes[1], b.axes[1]) && Near(a.axes[2], b.axes[2]);
+}
+
+// A collider being destroyed (itself or any ancestor object) takes part in nothing,
+// although it answers until the end of the frame.
+bool BeingDestroyed(const Collider& c) {
+    if (c.IsDestroyPending()) return true;
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (t->gameObject().IsDestroyPending()) return true;
+    return false;
+}
+
+void Invoke(Component& c, TriggerPhase phase, Collider& other) {
+    try {
+        switch (phase) {
+            case TriggerPhase::Enter:
+                c.OnTriggerEnter(other);
+                break;
+            case TriggerPhase::Stay:
+                c.OnTriggerStay(other);
+                break;
+            case TriggerPhase::Exit:
+                c.OnTriggerExit(other);
+                break;
+        }
+    } catch (const std::exception& e) {
+        Log::Exception(std::string("Exception: ") + e.what());
+    } catch (...) {
+        Log::Exception("Exception: unknown");
+    }
+}
+
+uint32_t HookOf(TriggerPhase phase) {
+    switch (phase) {
+        case TriggerPhase::Enter:
+            return Hook::TriggerEnter;
+        case TriggerPhase::Stay:
+            return Hook::TriggerStay;
+        case TriggerPhase::Exit:
+            return Hook::TriggerExit;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- install ---------------------------------------------------------------------------
+
+PhysicsWorld* PhysicsWorld::Current() {
+    auto& s = Install();
+    return s.world && s.generation == Engine::Generation() ? s.world.get() : nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    if (PhysicsWorld* w = Current()) return *w;
+    auto& s = Install();
+    s.world = std::make_unique<PhysicsWorld>();
+    s.generation = Engine::Generation();
+    // The phase remembers its generation: one added to an engine that was never shut
+    // down properly must not step the world of the next.
+    Engine::AddPhase(Phase::Physics, [gen = s.generation] {
+        PhysicsWorld* w = Current();
+        if (w && Install().generation == gen) w->Step(Time::fixedDeltaTime());
+    });
+    Engine::OnShutdown([] { Install().world.reset(); });
+    return *s.world;
+}
+
+PhysicsWorld::PhysicsWorld() : _dynamics(std::make_unique<detail::Dynamics>(_layers)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& p : _colliders)
+        if (p.collider) p.collider->_proxy = -1;
+    for (auto& b : _bodies)
+        if (b.rigidbody) b.rigidbody->_slot = -1;
+}
+
+// ---- registry --------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c._proxy >= 0) return;
+    uint32_t slot;
+    if (!_freeColliders.empty()) {
+        slot = _freeColliders.back();
+        _freeColliders.pop_back();
+    } else {
+        slot = uint32_t(_colliders.size());
+        _colliders.emplace_back();
+    }
+    ColliderProxy& p = _colliders[slot];
+    p = ColliderProxy{};
+    p.collider = &c;
+    p.object = &c.gameObject();
+    p.serial = _nextColliderSerial++;
+    c._proxy = int32_t(slot);
+    ResolveCollider(slot);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c._proxy < 0) return;
+    uint32_t slot = uint32_t(c._proxy);
+    ColliderProxy& p = _colliders[slot];
+    if (p.staticSolid) _dynamics->RemoveStaticSolid(slot);
+    if (p.body >= 0 && _bodies[size_t(p.body)].rigidbody) _bodies[size_t(p.body)].shapeDirty = true;
+    p = ColliderProxy{};
+    _freeColliders.push_back(slot);
+    c._proxy = -1;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb._slot >= 0) return;
+    uint32_t slot;
+    if (!_freeBodies.empty()) {
+        slot = _freeBodies.back();
+        _freeBodies.pop_back();
+    } else {
+        slot = uint32_t(_bodies.size());
+        _bodies.emplace_back();
+    }
+    _bodies[slot] = BodyProxy{};
+    _bodies[slot].rigidbody = &rb;
+    rb._slot = int32_t(slot);
+    ++_attachEpoch;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (rb._slot < 0) return;
+    uint32_t slot = uint32_t(rb._slot);
+    _dynamics->RemoveBody(slot);
+    // Its colliders are static until they are looked at again; a body that takes the
+    // slot meanwhile must not receive their hooks.
+    for (ColliderProxy& p : _colliders)
+        if (p.body == int32_t(slot)) p.body = -1;
+    _bodies[slot] = BodyProxy{};
+    _freeBodies.push_back(slot);
+    rb._slot = -1;
+    ++_attachEpoch;
+}
+
+// ---- the step ----------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+    if (_stepping || dt <= 0.0f) return;
+    _stepping = true;
+    ResolveColliders();
+    SyncBodies(dt);
+    _dynamics->Step(dt);
+    WriteBack();
+    RefreshMoved();
+    _events.clear();
+    _triggers.Update(_colliders, _layers, _events);
+    // Hooks run once the world is consistent again; they may change it freely.
+    Dispatch();
+    _stepping = false;
+}
+
+void PhysicsWorld::ResolveColliders() {
+    for (uint32_t slot = 0; slot < _colliders.size(); ++slot)
+        if (_colliders[slot].collider) ResolveCollider(slot);
+}
+
+// Brings one collider up to date with its Transform, settings, layer and body.
+void PhysicsWorld::ResolveCollider(uint32_t slot) {
+    ColliderProxy& p = _colliders[slot];
+    Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    uint64_t chain = 0;
+    bool gone = c.IsDestroyPending();
+    for (const Transform* a = &t; a; a = a->parent()) {
+        chain = chain * 1000003u ^ uint64_t(reinterpret_cast<uintptr_t>(a));
+        gone = gone || a->gameObject().IsDestroyPending();
+    }
+    p.live = !gone;
+    const int layer = p.object->layer();
+    bool moved = t.version() != p.syncVersion || c.revision() != p.syncRevision || layer != p.layer;
+    p.layer = layer;
+    bool reattached = false;
+    if (chain != p.chain || p.attachEpoch != _attachEpoch) {
+        Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
+        int32_t body = rb && rb->_slot >= 0 ? rb->_slot : -1;
+        if (body != p.body) {
+            if (p.body >= 0 && _bodies[size_t(p.body)].rigidbody) _bodies[size_t(p.body)].shapeDirty = true;
+            p.body = body;
+            reattached = true;
+        }
+        p.chain = chain;
+        p.attachEpoch = _attachEpoch;
+    }
+    if (!moved && !reattached) return;
+    const bool flagsChanged = p.trigger != c.isTrigger();
+    p.trigger = c.isTrigger();
+    p.shape = c.ComputeWorldShape();
+    p.box = p.shape.Bounds();
+    p.shapeVersion = p.syncVersion = t.version();
+    p.shapeRevision = p.syncRevision = c.revision();
+    if (p.body >= 0) FollowBody(p, reattached || flagsChanged);
+    SyncStaticSolid(p, slot);
+}
+
+// Keeps the collider's shape in its body's frame; a change there rebuilds the body.
+void PhysicsWorld::FollowBody(ColliderProxy& p, bool force) {
+    BodyProxy& b = _bodies[size_t(p.body)];
+    const Transform& bt = b.rigidbody->transform();
+    WorldShape local = ToFrame(p.shape, bt.position(), bt.rotation());
+    if (force || !SameLocalShape(local, p.local)) {
+        p.local = local;
+        b.shapeDirty = true;
+    }
+}
+
+void PhysicsWorld::SyncStaticSolid(ColliderProxy& p, uint32_t slot) {
+    const bool wanted = !p.trigger && p.body < 0;
+    if (!wanted) {
+        if (p.staticSolid) _dynamics->RemoveStaticSolid(slot);
+        p.staticSolid = false;
+        return;
+    }
+    _dynamics->SetStaticSolid(slot, p.shape, p.layer);
+    p.staticSolid = true;
+}
+
+void PhysicsWorld::SyncBodies(float dt) {
+    std::vector<std::vector<uint32_t>> attached;
+    for (const BodyProxy& b : _bodies)
+        if (b.rigidbody && (b.shapeDirty || !b.built)) {
+            attached.resize(_bodies.size());
+            break;
+        }
+    if (!attached.empty())
+        for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
+            const ColliderProxy& p = _colliders[slot];
+            if (p.collider && p.body >= 0) attached[size_t(p.body)].push_back(slot);
+        }
+    for (uint32_t slot = 0; slot < _bodies.size(); ++slot) {
+        BodyProxy& b = _bodies[slot];
+        if (!b.rigidbody) continue;
+        Rigidbody& rb = *b.rigidbody;
+        const Transform& t = rb.transform();
+        const int layer = rb.gameObject().layer();
+        if (b.shapeDirty || !b.built) {
+            RebuildBody(slot, attached[slot]);
+        } else {
+            if (rb._revision != b.seenRevision)
+                _dynamics->ApplySettings(slot, rb._settings, layer);
+            else
+                _dynamics->SetLayer(slot, layer);
+            if (t.version() != b.seenVersion) _dynamics->PlaceBody(slot, t.position(), t.rotation());
+        }
+        b.seenRevision = rb._revision;
+        b.seenVersion = t.version();
+        _dynamics->ApplyCommands(slot, rb._commands, dt);
+    }
+}
+
+// A body's shape is made of its solid colliders; without any, of its trigger colliders
+// (they only meet the ground); without those, of the colliders it has that are
+// switched off, so that a body whose collider was disabled still lands on its shape.
+void PhysicsWorld::RebuildBody(uint32_t slot, const std::vector<uint32_t>& attached) {
+    BodyProxy& b = _bodies[slot];
+    Rigidbody& rb = *b.rigidbody;
+    const Transform& t = rb.transform();
+    std::vector<WorldShape> solid, others;
+    for (uint32_t c : attached) (_colliders[c].trigger ? others : solid).push_back(_colliders[c].local);
+    if (solid.empty() && others.empty())
+        for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+            if (c->gameObject().activeInHierarchy() && c->GetComponentInParent<Rigidbody>() == &rb)
+                others.push_back(ToFrame(c->ComputeWorldShape(), t.position(), t.rotation()));
+    const bool isSolid = !solid.empty();
+    _dynamics->BuildBody(slot, isSolid ? solid : others, isSolid, rb._settings, rb.gameObject().layer(), t.position(),
+                         t.rotation());
+    b.shapeDirty = false;
+    b.built = true;
+}
+
+void PhysicsWorld::WriteBack() {
+    for (uint32_t slot = 0; slot < _bodies.size(); ++slot) {
+        BodyProxy& b = _bodies[slot];
+        if (!b.rigidbody) continue;
+        Vector3 position;
+        Quaternion rotation;
+        if (!_dynamics->ReadPose(slot, position, rotation)) continue;
+        Transform& t = b.rigidbody->transform();
+        t.SetPositionAndRotation(position, rotation);
+        b.seenVersion = t.version();
+    }
+}
+
+// After the write-back only bodies have moved, and their colliders keep their place in
+// the body: the world shapes are refreshed and nothing needs syncing.
+void PhysicsWorld::RefreshMoved() {
+    for (ColliderProxy& p : _colliders) {
+        if (!p.collider) continue;
+        const Transform& t = p.collider->transform();
+        if (t.version() == p.shapeVersion) continue;
+        p.shape = p.collider->ComputeWorldShape();
+        p.box = p.shape.Bounds();
+        p.shapeVersion = t.version();
+        if (p.body >= 0) p.syncVersion = t.version();
+    }
+}
+
+// Ray casts between steps see colliders where their Transforms are now.
+void PhysicsWorld::RefreshShapes() {
+    for (ColliderProxy& p : _colliders) {
+        if (!p.collider) continue;
+        const Transform& t = p.collider->transform();
+        if (t.version() == p.shapeVersion && p.collider->revision() == p.shapeRevision) continue;
+        p.shape = p.collider->ComputeWorldShape();
+        p.box = p.shape.Bounds();
+        p.shapeVersion = t.version();
+        p.shapeRevision = p.collider->revision();
+    }
+}
+
+// ---- trigger hooks -------------------------------------------------------------------
+
+bool PhysicsWorld::StillLive(uint32_t slot, uint32_t serial) const {
+    return slot < _colliders.size() && _colliders[slot].serial == serial && _colliders[slot].collider &&
+           !BeingDestroyed(*_colliders[slot].collider);
+}
+
+void PhysicsWorld::Dispatch() {
+    // Hooks may register colliders (their pairs start next step) but never add events.
+    for (const TriggerEvent& e : _events) {
+        Deliver(e, true);
+        Deliver(e, false);
+    }
+}
+
+// One side of an event: the components of the collider's object, then those of its
+// body's object when that is another one. Each call first checks that both colliders
+// are still there: a hook may have disabled or destroyed either.
+void PhysicsWorld::Deliver(const TriggerEvent& e, bool sideA) {
+    const uint32_t self = sideA ? e.a : e.b, selfSerial = sideA ? e.serialA : e.serialB;
+    const uint32_t other = sideA ? e.b : e.a, otherSerial = sideA ? e.serialB : e.serialA;
+    if (!StillLive(self, selfSerial) || !StillLive(other, otherSerial)) return;
+    const uint32_t hook = HookOf(e.phase);
+    Ref<GameObject> receivers[2] = {_colliders[self].object, nullptr};
+    if (int32_t body = _colliders[self].body; body >= 0 && _bodies[size_t(body)].rigidbody) {
+        GameObject* bodyObject = &_bodies[size_t(body)].rigidbody->gameObject();
+        if (bodyObject != _colliders[self].object) receivers[1] = bodyObject;
+    }
+    for (const Ref<GameObject>& receiver : receivers) {
+        GameObject* go = receiver.Get();
+        if (!go) continue;
+        // A snapshot: hooks may add or remove components. Hooks cannot start another
+        // step, so this buffer is never reused while it is being walked.
+        _receivers.clear();
+        for (const auto& c : go->components())
+            if (c->HookMask() & hook) _receivers.emplace_back(c.get());
+        for (const Ref<Component>& r : _receivers) {
+            Component* c = r.Get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (!StillLive(self, selfSerial) || !StillLive(other, otherSerial)) return;
+            Invoke(*c, e.phase, *_colliders[other].collider);
+        }
+    }
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction query) {
+    float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance >= 0.0f)) return false;
+    const Vector3 dir = direction / len;
+    const bool triggers = query == QueryTriggerInteraction::Collide ||
+                          (query == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    RefreshShapes();
+    const uint32_t mask = uint32_t(layerMask);
+    bool found = false;
+    float best = maxDistance;
+    for (const ColliderProxy& p : _colliders) {
+        if (!p.collider || !((mask >> p.object->layer()) & 1u)) continue;
+        if (p.collider->isTrigger() && !triggers) continue;
+        float d;
+        Vector3 n;
+        if (!engine::Raycast(p.shape, origin, dir, best, d, n) || (found && d >= best)) continue;
+        found = true;
+        best = d;
+        hit.point = origin + dir * d;
+        hit.normal = n;
+        hit.distance = d;
+        hit.collider = p.collider;
+    }
+    if (_dynamics->groundEnabled() && ((mask >> _dynamics->groundLayer()) & 1u) && origin.y > 0.0f && dir.y < 0.0f) {
+        float d = -origin.y / dir.y;
+        if (d <= best && (!found || d < best)) {
+            found = true;
+            hit.point = origin + dir * d;
+            hit.point.y = 0.0f;
+            hit.normal = Vector3(0, 1, 0);
+            hit.distance = d;
+            hit.collider = nullptr;
+        }
+    }
+    return found;
+}
+
+}  // namespace engine

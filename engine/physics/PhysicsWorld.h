@@ -1,0 +1,88 @@
+#pragma once
+// The world behind Physics, Collider and Rigidbody: the registry of colliders and
+// bodies, the fixed step, and its install into the frame loop. Internal to the physics
+// module; game code uses Physics, Collider and Rigidbody.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Shapes.h"
+#include "engine/physics/Triggers.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+namespace detail {
+class Dynamics;
+
+struct BodyProxy {
+    Rigidbody* rigidbody = nullptr;  // none: a free slot
+    uint32_t seenVersion = 0;        // the object's Transform version the simulation has taken in
+    uint32_t seenRevision = 0;       // the settings revision applied
+    bool shapeDirty = true;
+    bool built = false;
+};
+}  // namespace detail
+
+class PhysicsWorld {
+public:
+    // The world of the running engine, or none before first use (and after shutdown).
+    static PhysicsWorld* Current();
+    // The world, created and installed into the frame loop on first use.
+    static PhysicsWorld& Get();
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void Step(float dt);
+    bool stepping() const { return _stepping; }
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction query);
+
+    detail::LayerMatrix& layers() { return _layers; }
+    detail::Dynamics& dynamics() { return *_dynamics; }
+
+    bool queriesHitTriggers = true;
+
+private:
+    void ResolveColliders();
+    void ResolveCollider(uint32_t slot);
+    void FollowBody(detail::ColliderProxy& p, bool force);
+    void SyncStaticSolid(detail::ColliderProxy& p, uint32_t slot);
+    void SyncBodies(float dt);
+    void RebuildBody(uint32_t slot, const std::vector<uint32_t>& attached);
+    void WriteBack();
+    void RefreshMoved();
+    void RefreshShapes();
+    void Dispatch();
+    void Deliver(const detail::TriggerEvent& e, bool sideA);
+    bool StillLive(uint32_t slot, uint32_t serial) const;
+
+    std::vector<detail::ColliderProxy> _colliders;
+    std::vector<uint32_t> _freeColliders;
+    uint32_t _nextColliderSerial = 1;
+    std::vector<detail::BodyProxy> _bodies;
+    std::vector<uint32_t> _freeBodies;
+    uint32_t _attachEpoch = 1;  // rises when a body comes or goes: attachments are looked up again
+
+    detail::LayerMatrix _layers;
+    detail::TriggerPairs _triggers;
+    std::vector<detail::TriggerEvent> _events;
+    std::vector<Ref<Component>> _receivers;
+    std::unique_ptr<detail::Dynamics> _dynamics;
+    bool _stepping = false;
+};
+
+}  // namespace engine

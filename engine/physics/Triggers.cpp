@@ -1,0 +1,157 @@
+#include "engine/physics/Triggers.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+namespace {
+inline uint64_t KeyOf(uint32_t lowSerial, uint32_t highSerial) { return (uint64_t(lowSerial) << 32) | highSerial; }
+}  // namespace
+
+bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const LayerMatrix& layers) {
+    if (!a.live || !b.live || (!a.trigger && !b.trigger)) return false;
+    if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return false;
+    return layers.Collide(a.layer, b.layer);
+}
+
+void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
+                          std::vector<TriggerEvent>& events) {
+    RefreshOrder(proxies);
+    SortEntries();
+    std::swap(_pairs, _previous);
+    _pairs.clear();
+    Sweep(proxies, layers);
+    Diff(proxies, layers, events);
+}
+
+void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies) {
+    _listed.resize(proxies.size(), 0);
+    size_t out = 0;
+    for (uint32_t slot : _order) {
+        const ColliderProxy& p = proxies[slot];
+        if (p.live && p.serial == _listed[slot])
+            _order[out++] = slot;
+        else
+            _listed[slot] = 0;
+    }
+    _order.resize(out);
+    for (uint32_t slot = 0; slot < proxies.size(); ++slot) {
+        const ColliderProxy& p = proxies[slot];
+        if (p.live && _listed[slot] != p.serial) {
+            _listed[slot] = p.serial;
+            _order.push_back(slot);
+        }
+    }
+    _entries.clear();
+    for (uint32_t slot : _order) {
+        const ColliderProxy& p = proxies[slot];
+        _entries.push_back({{p.box.min.x, p.box.min.y, p.box.min.z},
+                            {p.box.max.x, p.box.max.y, p.box.max.z},
+                            slot,
+                            p.serial,
+                            p.body,
+                            uint8_t(p.layer),
+                            p.trigger,
+                            p.object});
+    }
+}
+
+void TriggerPairs::SortEntries() {
+    // Sweep along the axis on which the colliders are spread the most, so that a herd
+    // strung out along one axis does not make every slot overlap every other.
+    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+    for (const Entry& e : _entries)
+        for (int a = 0; a < 3; ++a) {
+            double c = 0.5 * (double(e.lo[a]) + double(e.hi[a]));
+            sum[a] += c;
+            sq[a] += c * c;
+        }
+    const double n = double(std::max<size_t>(_entries.size(), 1));
+    double var[3];
+    for (int a = 0; a < 3; ++a) var[a] = sq[a] / n - (sum[a] / n) * (sum[a] / n);
+    const int axis = var[0] >= var[1] && var[0] >= var[2] ? 0 : (var[1] >= var[2] ? 1 : 2);
+    auto less = [axis](const Entry& l, const Entry& r) { return l.lo[axis] < r.lo[axis]; };
+    if (axis != _axis) {
+        _axis = axis;
+        std::sort(_entries.begin(), _entries.end(), less);
+    } else {
+        // Motion between steps is small: insertion sort on last step's order is near linear.
+        for (size_t i = 1; i < _entries.size(); ++i) {
+            if (!less(_entries[i], _entries[i - 1])) continue;
+            Entry v = _entries[i];
+            size_t j = i;
+            while (j > 0 && less(v, _entries[j - 1])) {
+                _entries[j] = _entries[j - 1];
+                --j;
+            }
+            _entries[j] = v;
+        }
+    }
+    for (size_t i = 0; i < _entries.size(); ++i) _order[i] = _entries[i].slot;
+}
+
+void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
+    const int ax = _axis, a1 = (ax + 1) % 3, a2 = (ax + 2) % 3;
+    const size_t n = _entries.size();
+    _lo.resize(n);
+    _hi.resize(n);
+    _lo1.resize(n);
+    _hi1.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        _lo[i] = _entries[i].lo[ax];
+        _hi[i] = _entries[i].hi[ax];
+        _lo1[i] = _entries[i].lo[a1];
+        _hi1[i] = _entries[i].hi[a1];
+    }
+    const Entry* e = _entries.data();
+    for (size_t i = 0; i < n; ++i) {
+        const float end = _hi[i], lo1 = _lo1[i], hi1 = _hi1[i];
+        for (size_t j = i + 1; j < n && _lo[j] <= end; ++j) {
+            if (_lo1[j] > hi1 || lo1 > _hi1[j]) continue;
+            const Entry& p = e[i];
+            const Entry& q = e[j];
+            if (!p.trigger && !q.trigger) continue;
+            if (p.lo[a2] > q.hi[a2] || q.lo[a2] > p.hi[a2]) continue;
+            if (!((layers.rows[p.layer] >> q.layer) & 1u) || p.object == q.object || (p.body >= 0 && p.body == q.body))
+                continue;
+            // The exact test always sees the earlier-enabled collider first, so that any
+            // other tester that follows the same rule agrees to the bit.
+            const bool pFirst = p.serial < q.serial;
+            const Entry& lo = pFirst ? p : q;
+            const Entry& hi = pFirst ? q : p;
+            if (!Overlap(proxies[lo.slot].shape, proxies[hi.slot].shape)) continue;
+            _pairs.push_back({KeyOf(lo.serial, hi.serial), lo.slot, hi.slot});
+        }
+    }
+    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& l, const Pair& r) { return l.key < r.key; });
+}
+
+void TriggerPairs::Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
+                        std::vector<TriggerEvent>& events) {
+    auto emit = [&](TriggerPhase phase, const Pair& p) {
+        events.push_back({phase, p.a, p.b, uint32_t(p.key >> 32), uint32_t(p.key)});
+    };
+    // A pair that was there last step ends with an exit only while both colliders are
+    // still the same ones, still live and still allowed to pair; otherwise it ends silently.
+    auto exitDue = [&](const Pair& p) {
+        if (p.a >= proxies.size() || p.b >= proxies.size()) return false;
+        const ColliderProxy& a = proxies[p.a];
+        const ColliderProxy& b = proxies[p.b];
+        if (a.serial != uint32_t(p.key >> 32) || b.serial != uint32_t(p.key)) return false;
+        return TriggerEligible(a, b, layers);
+    };
+    size_t i = 0, j = 0;
+    while (i < _previous.size() || j < _pairs.size()) {
+        if (j == _pairs.size() || (i < _previous.size() && _previous[i].key < _pairs[j].key)) {
+            if (exitDue(_previous[i])) emit(TriggerPhase::Exit, _previous[i]);
+            ++i;
+        } else if (i == _previous.size() || _pairs[j].key < _previous[i].key) {
+            emit(TriggerPhase::Enter, _pairs[j++]);
+        } else {
+            emit(TriggerPhase::Stay, _pairs[j++]);
+            ++i;
+        }
+    }
+}
+
+}  // namespace engine::detail

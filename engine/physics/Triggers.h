@@ -1,0 +1,102 @@
+#pragma once
+// Trigger pairs: a sweep-and-prune over the colliders' world bounds, exact shape tests
+// for the candidates, and the comparison with the previous step that turns overlapping
+// pairs into enter, stay and exit events. Internal to the physics module.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Shapes.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+
+namespace detail {
+
+// Bit b of row a: layers a and b collide.
+struct LayerMatrix {
+    std::array<uint32_t, 32> rows;
+    LayerMatrix() { rows.fill(~0u); }
+    bool Collide(int a, int b) const { return (rows[size_t(a)] >> b) & 1u; }
+    void Set(int a, int b, bool collide) {
+        if (collide) {
+            rows[size_t(a)] |= 1u << b;
+            rows[size_t(b)] |= 1u << a;
+        } else {
+            rows[size_t(a)] &= ~(1u << b);
+            rows[size_t(b)] &= ~(1u << a);
+        }
+    }
+};
+
+// What the world knows of one registered collider.
+struct ColliderProxy {
+    Collider* collider = nullptr;  // none: a free slot
+    GameObject* object = nullptr;
+    uint32_t serial = 0;  // registration number, unique for the run; orders pairs and events
+    WorldShape shape;     // in world space, as of the last refresh
+    Aabb box;
+    uint32_t shapeVersion = 0, shapeRevision = 0;  // Transform version and settings revision of `shape`
+    uint32_t syncVersion = 0, syncRevision = 0;    // the same, as last taken into the simulation
+    uint64_t chain = 0;                            // identity of the ancestor chain when the body was looked up
+    uint32_t attachEpoch = 0;
+    int32_t body = -1;  // slot of the attached body, or -1 when static
+    WorldShape local;   // the shape in the attached body's object frame
+    int layer = 0;
+    bool trigger = false;
+    bool live = false;  // takes part: registered and not being destroyed
+    bool staticSolid = false;
+};
+
+enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
+
+struct TriggerEvent {
+    TriggerPhase phase;
+    uint32_t a, b;              // collider slots, `a` enabled first
+    uint32_t serialA, serialB;  // to tell whether the slots still hold the same colliders
+};
+
+// Whether two colliders form a trigger pair at all (overlap aside).
+bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const LayerMatrix& layers);
+
+class TriggerPairs {
+public:
+    // Finds this step's overlapping pairs among the live proxies and appends, in pair
+    // order, an enter, stay or exit event for each pair that has one. A pair that has
+    // stopped existing (a collider gone, layers now ignored) ends without an event.
+    void Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
+                std::vector<TriggerEvent>& events);
+
+private:
+    struct Pair {
+        uint64_t key;  // lower serial in the high half
+        uint32_t a, b;
+    };
+    // What the sweep reads of a collider, packed so that the sweep walks memory in order.
+    struct Entry {
+        float lo[3], hi[3];
+        uint32_t slot, serial;
+        int32_t body;
+        uint8_t layer;
+        bool trigger;
+        const GameObject* object;
+    };
+    void RefreshOrder(const std::vector<ColliderProxy>& proxies);
+    void SortEntries();
+    void Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
+    void Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers, std::vector<TriggerEvent>& events);
+
+    std::vector<uint32_t> _order;   // live slots, sorted on the sweep axis as of the last step
+    std::vector<uint32_t> _listed;  // per slot: the serial listed in _order, or 0
+    std::vector<Entry> _entries;    // this step's live colliders in sweep order
+    // The entries' bounds on the sweep axis and the next one, apart: the inner loop of
+    // the sweep reads only these.
+    std::vector<float> _lo, _hi, _lo1, _hi1;
+    int _axis = 0;
+    std::vector<Pair> _pairs, _previous;
+};
+
+}  // namespace detail
+}  // namespace engine

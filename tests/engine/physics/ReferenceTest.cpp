@@ -1,0 +1,112 @@
+// The trigger system against the all-pairs reference on a busy scene: every step's
+// enter, stay and exit records must match, in the same order.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/engine/physics/BruteForceTriggers.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace engine::testing {
+namespace {
+
+struct Walker {
+    GameObject* go;
+    Collider* collider;
+    Vector3 velocity;
+    Vector3 spin;  // degrees per step about each axis
+};
+
+class ReferenceScene : public PhysicsTest {
+protected:
+    using Lines = std::vector<std::string>;
+
+    void Build(int count, uint32_t seed) {
+        std::mt19937 rng(seed);
+        auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int i = 0; i < count; ++i) {
+            std::string name = "C";
+            name += std::to_string(i);
+            GameObject* go = Object(name, Vector3(u(-4, 4), u(-1, 1), u(-4, 4)));
+            go->transform().SetRotation(Quat::Euler(u(0, 360), u(0, 360), u(0, 360)));
+            go->SetLayer(i % 4);
+            const bool trigger = i % 3 != 0;
+            Collider* c = nullptr;
+            switch (i % 3) {
+                case 0:
+                    c = go->AddComponent<SphereCollider>(
+                        SphereColliderSettings{.radius = u(0.2f, 0.8f), .isTrigger = trigger});
+                    break;
+                case 1:
+                    c = go->AddComponent<BoxCollider>(
+                        BoxColliderSettings{.center = {0, u(-0.3f, 0.3f), 0},
+                                            .size = {u(0.3f, 1.5f), u(0.3f, 1.5f), u(0.3f, 1.5f)},
+                                            .isTrigger = trigger});
+                    break;
+                default:
+                    c = go->AddComponent<CapsuleCollider>(CapsuleColliderSettings{.radius = u(0.2f, 0.5f),
+                                                                                  .height = u(0.5f, 2.0f),
+                                                                                  .direction = i % 5 % 3,
+                                                                                  .isTrigger = trigger});
+                    break;
+            }
+            if (i % 7 == 0) go->AddComponent<Rigidbody>(RigidbodySettings{.isKinematic = true});
+            if (i % 11 == 5) go->transform().SetLocalScale(Vector3(u(0.5f, 1.5f), u(0.5f, 1.5f), u(0.5f, 1.5f)));
+            walkers.push_back({go, c, Vector3(u(-0.15f, 0.15f), u(-0.05f, 0.05f), u(-0.15f, 0.15f)),
+                               Vector3(u(-4, 4), u(-4, 4), u(-4, 4))});
+        }
+        Physics::IgnoreLayerCollision(2, 3);
+    }
+
+    void Move() {
+        for (Walker& w : walkers) {
+            Transform& t = w.go->transform();
+            Vector3 p = t.position() + w.velocity;
+            for (int a = 0; a < 3; ++a) {
+                float bound = a == 1 ? 1.0f : 4.0f;
+                if (std::fabs(p[a]) > bound) w.velocity[a] = -w.velocity[a];
+            }
+            t.SetPositionAndRotation(p, t.rotation() * Quat::Euler(w.spin));
+        }
+    }
+
+    Lines Expected(std::vector<RefEvent>& events) {
+        std::vector<RefCollider> cs;
+        for (size_t i = 0; i < walkers.size(); ++i)
+            cs.push_back({walkers[i].collider->ComputeWorldShape(), walkers[i].go->layer(),
+                          walkers[i].collider->isTrigger(), int(i), -1});
+        events.clear();
+        reference.Step(
+            cs, [](int a, int b) { return !Physics::GetIgnoreLayerCollision(a, b); }, events);
+        Lines out;
+        for (const RefEvent& e : events) {
+            const char* phase = e.phase == 'E' ? "enter" : e.phase == 'S' ? "stay" : "exit";
+            const std::string& a = walkers[size_t(e.a)].go->name();
+            const std::string& b = walkers[size_t(e.b)].go->name();
+            out.push_back(std::string(phase) + " " + a + " " + b);
+            out.push_back(std::string(phase) + " " + b + " " + a);
+        }
+        return out;
+    }
+
+    std::vector<Walker> walkers;
+    BruteForceTriggers reference;
+};
+
+TEST_F(ReferenceScene, SameRecordsAsAllPairsOverManySteps) {
+    Build(45, 2024);
+    std::vector<RefEvent> events;
+    int enters = 0, exits = 0;
+    for (int s = 1; s <= 300; ++s) {
+        Move();
+        RunSteps(1);
+        Lines expected = Expected(events);
+        ASSERT_EQ(At(s), expected) << "step " << s;
+        for (const RefEvent& e : events) enters += e.phase == 'E', exits += e.phase == 'X';
+    }
+    EXPECT_GT(enters, 100) << "the scene must keep pairs coming and going";
+    EXPECT_GT(exits, 100);
+}
+
+}  // namespace
+}  // namespace engine::testing
