@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,51 @@ TEST(ProgramTest, UnwritableDataDirectoryIsAnErrorNamingItAndExitOne) {
     Outcome r = Farmherd({"--headless", "--frames", "1", "--data-dir", dir});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+}
+
+// Without a display the program says so in one line and plays the headless game.
+TEST(ProgramTest, NoDisplayFallsBackToTheHeadlessGame) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string dir = engine::testing::FreshTempDir("data");
+    Outcome r = Farmherd({"--seconds", "3", "--data-dir", dir});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("UnLoading AppPreLoading\n"), std::string::npos) << r.out;
+}
+
+// The window build as a user starts it; these need a display (CTest runs them under
+// xvfb-run) and skip without one.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+};
+
+TEST_F(ProgramWindowTest, ScreenshotIsWrittenAfterTheGivenGameTime) {
+    std::string dir = engine::testing::FreshTempDir("shot");
+    std::string png = dir + "/shot.png";
+    Outcome r = Farmherd({"--screenshot", png, "--seconds", "0.5", "--stats", "--data-dir", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_NE(r.out.find("median"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("p99"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramWindowTest, OldOpenGlIsNamedAndExitsOne) {
+    // Mesa reports the version it is told to.
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    std::string dir = engine::testing::FreshTempDir("data");
+    Outcome r = Farmherd({"--seconds", "0.1", "--data-dir", dir});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("OpenGL 3.0"), std::string::npos) << r.err;
 }
 
 }  // namespace

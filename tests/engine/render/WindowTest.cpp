@@ -1,0 +1,291 @@
+// Window tests: a real SDL window with OpenGL (Mesa's software renderer under Xvfb).
+// Each test skips when no display can be opened; CTest also runs this program under
+// xvfb-run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "content/Content.h"
+#include "content/demo/DemoScene.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Renderer.h"
+#include "engine/media/Screen.h"
+#include "engine/render/Png.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+namespace engine::render {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Image& img, float x, float yFromBottom) {
+    int px = std::clamp(int(x), 0, img.width - 1);
+    int py = std::clamp(img.height - 1 - int(yFromBottom), 0, img.height - 1);
+    const uint8_t* p = &img.pixels[(size_t(py) * size_t(img.width) + size_t(px)) * size_t(img.channels)];
+    return {p[0], p[1], p[2]};
+}
+
+bool Near(Rgb a, Color want, int tolerance) {
+    auto ch = [](float v) { return int(std::lround(v * 255.0f)); };
+    return std::abs(a.r - ch(want.r)) <= tolerance && std::abs(a.g - ch(want.g)) <= tolerance &&
+           std::abs(a.b - ch(want.b)) <= tolerance;
+}
+
+std::string Describe(Rgb p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
+    return text;
+}
+
+// Distinct colours in a sample grid: a blank or uniform picture has one.
+size_t DistinctColours(const Image& img) {
+    std::set<int> seen;
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) {
+            Rgb p = PixelAt(img, float(x), float(y));
+            seen.insert((p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3));
+        }
+    return seen.size();
+}
+
+Rect ScreenRectOf(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go) return {};
+    auto* rt = go->GetComponent<RectTransform>();
+    return rt ? rt->screenRect() : Rect{};
+}
+
+class WindowTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        EngineTest::SetUp();
+        WindowOptions options;
+        options.audio = false;
+        options.vsync = false;
+        std::string error;
+        window = GameWindow::Open(options, &error);
+        ASSERT_TRUE(window) << error;
+        window->Attach();
+        content::RegisterContent();
+        content::RegisterDemoScene();
+    }
+    void TearDown() override {
+        if (!window) return;
+        Engine::Shutdown();
+        window.reset();
+        EngineTest::TearDown();
+    }
+
+    void Load(const std::string& scene) {
+        SceneManager::LoadScene(scene);
+        RunFrames(10);
+    }
+
+    Image Capture(const std::string& saveAs) {
+        window->RequestCapture();
+        RunFrames(1);
+        Image img = window->TakeCapture();
+        // Kept for a person to look at.
+        auto dir = std::filesystem::temp_directory_path() / "farmherd-tests" / "screenshots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(WritePng((dir / saveAs).string(), img));
+        return img;
+    }
+
+    void Mouse(Uint32 type, Vector2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        int h = window->drawableHeight();
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = int(screen.x);
+            e.motion.y = h - int(screen.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = h - int(screen.y);
+        }
+        e.button.windowID = SDL_GetWindowID(window->sdlWindow());
+        SDL_PushEvent(&e);
+        RunFrames(1);
+    }
+
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(WindowTest, PreLoadingScreenShowsItsPanelTitleAndBar) {
+    Load("AppPreLoading");
+    Image img = Capture("preloading.png");
+    ASSERT_EQ(img.width, Screen::width());
+    EXPECT_GT(DistinctColours(img), 4u);
+
+    Rect bar = ScreenRectOf("ProgressBar");
+    Rect title = ScreenRectOf("Title");
+    Rect screen = ScreenRectOf("PreLoadingUI");
+    EXPECT_NEAR(screen.width, float(img.width), 1.0f);
+    // The ground colour below the bar, the bar's dark track at its left end, and white
+    // glyphs somewhere in the title.
+    Rgb ground = PixelAt(img, screen.center().x, bar.yMin() * 0.5f);
+    EXPECT_TRUE(Near(ground, Color::FromHex("#8CCB5E").value(), 6)) << Describe(ground);
+    Rgb track = PixelAt(img, bar.xMax() - bar.height, bar.center().y);
+    EXPECT_TRUE(Near(track, Color::FromHex("#3B5323").value(), 10)) << Describe(track);
+    int white = 0;
+    for (float x = title.xMin(); x < title.xMax(); x += 2)
+        if (Near(PixelAt(img, x, title.center().y), Color::white(), 30)) ++white;
+    EXPECT_GT(white, 10);
+}
+
+TEST_F(WindowTest, DemoSceneDrawsWidgetsWhereTheUiPutsThemAndObjectsWhereTheCameraSees) {
+    Load("Demo");
+    RunFrames(30);
+    Image img = Capture("demo.png");
+    EXPECT_GT(DistinctColours(img), 40u);
+
+    Rect button = ScreenRectOf("SpinButton");
+    // Off the label, inside the rounded shape.
+    Rgb b = PixelAt(img, button.xMin() + button.width * 0.15f, button.center().y);
+    EXPECT_TRUE(Near(b, Color::FromHex("#3F88C5").value(), 14)) << Describe(b);
+    Rect pages = ScreenRectOf("Pages");
+    Rgb page = PixelAt(img, pages.center().x, pages.yMax() - 4.0f);
+    EXPECT_FALSE(Near(page, Color::FromHex("#FFFFFF").value(), 30)) << Describe(page);
+
+    // The cone's base and the box sit where the camera's conversion puts them.
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (const char* name : {"Box", "Sphere"}) {
+        GameObject* go = GameObject::Find(name);
+        ASSERT_NE(go, nullptr);
+        Vector3 s = cam->WorldToScreenPoint(go->transform().position());
+        Rgb p = PixelAt(img, s.x, s.y);
+        Color c = go->GetComponent<MeshRenderer>()->sharedMaterial()->color();
+        // Lit surfaces differ from the flat colour, but keep its dominant channel.
+        float channels[3] = {c.r, c.g, c.b};
+        int got[3] = {p.r, p.g, p.b};
+        int want = int(std::max_element(channels, channels + 3) - channels);
+        EXPECT_EQ(int(std::max_element(got, got + 3) - got), want) << name << " " << Describe(p);
+    }
+    // Sky above the ground in the 3D view: a blue picture, not the clear colour.
+    Rgb sky = PixelAt(img, 10, float(img.height) * 0.82f);
+    EXPECT_GT(sky.b, sky.r) << Describe(sky);
+}
+
+TEST_F(WindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {
+    Load("Demo");
+    // A drag in the 3D view, between the title and the panel.
+    Vector2 start(float(window->drawableWidth()) * 0.5f, float(window->drawableHeight()) * 0.6f);
+    float r = Input::joystick().radius();
+    Mouse(SDL_MOUSEBUTTONDOWN, start);
+    EXPECT_TRUE(Input::joystick().active());
+    Mouse(SDL_MOUSEMOTION, start + Vector2(r * 0.5f, -r * 0.5f));
+    EXPECT_NEAR(Input::GetAxis("X"), 0.5f, 0.02f);
+    EXPECT_NEAR(Input::GetAxis("Y"), -0.5f, 0.02f);
+    Image ringShot = Capture("joystick.png");
+    // The ring is drawn around where the drag began.
+    Rgb ring = PixelAt(ringShot, start.x - r + 2.0f, start.y);
+    EXPECT_GT(ring.r + ring.g + ring.b, 600) << Describe(ring);
+    Mouse(SDL_MOUSEBUTTONUP, start + Vector2(r * 0.5f, -r * 0.5f));
+    EXPECT_EQ(Input::GetAxis("X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Y"), 0.0f);
+
+    Rect button = ScreenRectOf("SpinButton");
+    Mouse(SDL_MOUSEBUTTONDOWN, button.center());
+    EXPECT_FALSE(Input::joystick().active());
+    Mouse(SDL_MOUSEBUTTONUP, button.center());
+    GameObject* count = GameObject::Find("ClickCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetComponent<Text>()->text(), "Clicks: 1");
+}
+
+TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
+    Load("Demo");
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_d;
+    SDL_PushEvent(&key);
+    RunFrames(1);
+    EXPECT_EQ(Input::GetAxis("X"), 1.0f);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    RunFrames(1);
+    EXPECT_EQ(Input::GetAxis("X"), 0.0f);
+
+    // Focus and minimising are the application's focus and pause.
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+        SDL_PushEvent(&e);
+        RunFrames(1);
+    };
+    key.type = SDL_KEYDOWN;
+    SDL_PushEvent(&key);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(Application::isFocused());
+    EXPECT_EQ(Input::GetAxis("X"), 0.0f) << "a key held while the focus left stays down";
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(Application::isFocused());
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(Application::isPaused());
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(Application::isPaused());
+
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    RunFrames(1);
+    EXPECT_TRUE(window->quitRequested());
+    EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST(WindowOpenTest, MissingFontIsNamed) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    WindowOptions options;
+    options.audio = false;
+    options.hidden = true;
+    options.fontPath = "/nonexistent/farmherd-font.ttf";
+    std::string error;
+    EXPECT_EQ(GameWindow::Open(options, &error), nullptr);
+    EXPECT_NE(error.find(options.fontPath), std::string::npos) << error;
+}
+
+TEST_F(WindowTest, AnyWindowSizeDrawsAndTheUiScales) {
+    Load("Demo");
+    Canvas* canvas = FindObjectOfType<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    float before = canvas->scaleFactor();
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{37, 12}, std::pair{1080, 1000}, std::pair{540, 960}}) {
+        window->SetSize(w, h);
+        RunFrames(2);
+        Image img = Capture("size.png");
+        EXPECT_EQ(img.width, window->drawableWidth());
+        EXPECT_EQ(Screen::width(), window->drawableWidth());
+        if (w == 1080) {
+            EXPECT_GT(canvas->scaleFactor(), before);
+        }
+    }
+    EXPECT_NEAR(canvas->scaleFactor(), before, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine::render
