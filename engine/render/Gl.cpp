@@ -6,10 +6,10 @@ namespace engine::render::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* header, const char* source, std::string& error) {
+GLuint Compile(GLenum type, const char* header, const char* prelude, const char* source, std::string& error) {
     GLuint shader = glCreateShader(type);
-    const char* parts[2] = {header ? header : "", source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {header ? header : "", prelude ? prelude : "", source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -25,9 +25,10 @@ GLuint Compile(GLenum type, const char* header, const char* source, std::string&
 
 }  // namespace
 
-Program::Program(const char* vertexSource, const char* fragmentSource, const char* header) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, header, vertexSource, _error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header, fragmentSource, _error) : 0;
+Program::Program(const char* vertexSource, const char* fragmentSource, const char* header,
+                 const char* vertexPrelude) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, header, vertexPrelude, vertexSource, _error);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header, nullptr, fragmentSource, _error) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         return;

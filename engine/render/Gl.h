@@ -13,8 +13,10 @@ namespace engine::render::gl {
 class Program {
 public:
     Program() = default;
-    // `header`, when given, goes before both sources (the version line and defines).
-    Program(const char* vertexSource, const char* fragmentSource, const char* header = nullptr);
+    // `header`, when given, goes before both sources (the version line and defines);
+    // `vertexPrelude` after it, before the vertex source only (shared functions).
+    Program(const char* vertexSource, const char* fragmentSource, const char* header = nullptr,
+            const char* vertexPrelude = nullptr);
     Program(Program&& o) noexcept { *this = std::move(o); }
     Program& operator=(Program&& o) noexcept;
     ~Program();

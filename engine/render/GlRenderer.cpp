@@ -56,20 +56,21 @@ bool GlRenderer::Init(std::string* error) {
         const char* vs;
         const char* fs;
         const char* header;
+        const char* prelude;
         const char* name;
     };
+    const char* plain = "#version 330 core\n";
+    const char* textured = "#version 330 core\n#define TEXTURED\n";
     const Source sources[] = {
-        {&_mesh, shaders::kMeshVertex, shaders::kMeshFragment, "#version 330 core\n", "mesh"},
-        {&_meshTextured, shaders::kMeshVertex, shaders::kMeshFragment, "#version 330 core\n#define TEXTURED\n",
-         "textured mesh"},
-        {&_particle, shaders::kParticleVertex, shaders::kParticleFragment, nullptr, "particle"},
-        {&_shadow, shaders::kShadowVertex, shaders::kShadowFragment, nullptr, "shadow"},
-        {&_impostor, shaders::kImpostorVertex, shaders::kImpostorFragment, nullptr, "impostor"},
-        {&_ui, shaders::kUiVertex, shaders::kUiFragment, "#version 330 core\n", "ui"},
-        {&_uiTextured, shaders::kUiVertex, shaders::kUiFragment, "#version 330 core\n#define TEXTURED\n",
-         "textured ui"}};
+        {&_mesh, shaders::kMeshVertex, shaders::kMeshFragment, plain, shaders::kLighting, "mesh"},
+        {&_meshTextured, shaders::kMeshVertex, shaders::kMeshFragment, textured, shaders::kLighting, "textured mesh"},
+        {&_particle, shaders::kParticleVertex, shaders::kParticleFragment, nullptr, nullptr, "particle"},
+        {&_shadow, shaders::kShadowVertex, shaders::kShadowFragment, nullptr, nullptr, "shadow"},
+        {&_impostor, shaders::kImpostorVertex, shaders::kImpostorFragment, plain, shaders::kLighting, "impostor"},
+        {&_ui, shaders::kUiVertex, shaders::kUiFragment, plain, nullptr, "ui"},
+        {&_uiTextured, shaders::kUiVertex, shaders::kUiFragment, textured, nullptr, "textured ui"}};
     for (const Source& s : sources) {
-        *s.target = gl::Program(s.vs, s.fs, s.header);
+        *s.target = gl::Program(s.vs, s.fs, s.header, s.prelude);
         if (!s.target->ok()) {
             if (error) *error = std::string(s.name) + " program: " + s.target->error();
             return false;

@@ -1,15 +1,29 @@
 #pragma once
-// GLSL 3.30 core sources of the renderer's programs. The mesh and UI sources take
-// their "#version" line (and TEXTURED, for the variant that samples a texture) from
-// the program that compiles them.
+// GLSL 3.30 core sources of the renderer's programs. The mesh, impostor and UI sources
+// take their "#version" line (and TEXTURED, for the variant that samples a texture)
+// from the program that compiles them.
 
 namespace engine::render::shaders {
+
+// The light on a surface of normal `n`, put before the lit vertex sources (meshes and
+// impostors): sky and ground light by how far the normal faces up, and the sun with a
+// half-Lambert falloff, which keeps the side away from it soft, as a casual look wants.
+inline constexpr const char* kLighting = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
+vec3 Light(vec3 n) {
+    float sun = dot(n, -uSunDirection) * 0.5 + 0.5;
+    return mix(uGround, uSky, n.y * 0.5 + 0.5) + uSun * (sun * sun * 0.75);
+}
+)";
 
 // Objects come from an instance buffer, six texels each. Each draw instance is a
 // cluster of `uCopies` copies of the mesh (aCopy tells them apart), so the software
 // rasteriser's per-instance cost is paid once per cluster, not once per object.
-// Light is worked out per vertex: flat-coloured primitives look the same with it, and
-// every value passed to the fragments costs the software rasteriser per triangle.
+// Light (kLighting) is worked out per vertex: flat-coloured primitives look the same
+// with it, and every value passed to the fragments costs the software rasteriser.
 // The source is compiled twice: with TEXTURED defined for objects with a texture.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -21,10 +35,6 @@ uniform samplerBuffer uInstances;
 uniform int uFirst;
 uniform int uCount;
 uniform int uCopies;
-uniform vec3 uSunDirection;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uGround;
 out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
@@ -51,9 +61,7 @@ void main() {
     vec3 c0 = vec3(r0.x, r1.x, r2.x), c1 = vec3(r0.y, r1.y, r2.y), c2 = vec3(r0.z, r1.z, r2.z);
     vec3 s = aNormal / max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-12));
     vec3 n = normalize(c0 * s.x + c1 * s.y + c2 * s.z);
-    // Half-Lambert keeps the side away from the sun soft, as a casual look wants.
-    float sun = dot(n, -uSunDirection) * 0.5 + 0.5;
-    vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uSun * (sun * sun * 0.75);
+    vec3 light = Light(n);
     vec4 albedo = texelFetch(uInstances, base + 3);
     float lit = texelFetch(uInstances, base + 5).x;
     vColor = vec4(albedo.rgb * mix(vec3(1.0), light, lit), albedo.a);
@@ -109,7 +117,7 @@ void main() {
 // come in clusters of quads (aCopy tells them apart) whose objects are read from an
 // instance buffer of three texels each: centre and half width; colour and lit flag;
 // half height and shape.
-inline constexpr const char* kImpostorVertex = R"(#version 330 core
+inline constexpr const char* kImpostorVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in float aCopy;
 uniform mat4 uViewProjection;
@@ -118,10 +126,6 @@ uniform int uFirst;
 uniform int uCopies;
 uniform vec3 uRight;
 uniform vec3 uUp;
-uniform vec3 uSunDirection;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec3 uGround;
 out vec2 vLocal;
 out vec3 vColor;
 flat out int vShape;
@@ -134,9 +138,7 @@ void main() {
     vec3 world = centre.xyz + uRight * (aCorner.x * 2.0 * centre.w) + uUp * (aCorner.y * 2.0 * more.x);
     // The surface faces the camera, turning up towards the top edge.
     vec3 n = normalize(normalize(cross(uRight, uUp)) + vec3(0.0, aCorner.y * 1.6, 0.0));
-    float sun = dot(n, -uSunDirection) * 0.5 + 0.5;
-    vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uSun * (sun * sun * 0.75);
-    vColor = color.rgb * mix(vec3(1.0), light, color.a);
+    vColor = color.rgb * mix(vec3(1.0), Light(n), color.a);
     vLocal = aCorner * 2.0;
     vShape = int(more.y + 0.5);
     vAspect = centre.w / max(more.x, 1e-6);
@@ -144,7 +146,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kImpostorFragment = R"(#version 330 core
+inline constexpr const char* kImpostorFragment = R"(
 in vec2 vLocal;
 in vec3 vColor;
 flat in int vShape;

@@ -41,6 +41,17 @@ const Selectable* PressedOwner(const Graphic& g) {
 int HorizontalPart(TextAnchor a) { return int(a) % 3; }  // 0 left, 1 centre, 2 right
 int VerticalPart(TextAnchor a) { return int(a) / 3; }    // 0 upper, 1 middle, 2 lower
 
+// A quad over the item's rectangle in its colour.
+UiQuad QuadOver(const UIDrawItem& item) {
+    UiQuad q;
+    q.x = item.rect.x;
+    q.y = item.rect.y;
+    q.width = item.rect.width;
+    q.height = item.rect.height;
+    q.color = item.color;
+    return q;
+}
+
 }  // namespace
 
 Vector2 PlaceText(const Rect& rect, TextAnchor anchor, float w, float h) {
@@ -93,12 +104,7 @@ void UiDrawer::Push(UiQuad q, const UIDrawItem& item) {
 
 void UiDrawer::AddImage(const UIDrawItem& item, GpuTextures& textures) {
     const Image& image = *item.image();
-    UiQuad q;
-    q.x = item.rect.x;
-    q.y = item.rect.y;
-    q.width = item.rect.width;
-    q.height = item.rect.height;
-    q.color = item.color;
+    UiQuad q = QuadOver(item);
     q.cornerRadius = image.cornerRadius() * std::min(item.scale.x, item.scale.y);
     const Sprite* sprite = image.sprite().get();
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
@@ -155,12 +161,7 @@ void UiDrawer::AddImage(const UIDrawItem& item, GpuTextures& textures) {
 
 void UiDrawer::AddRawImage(const UIDrawItem& item, GpuTextures& textures) {
     const RawImage& raw = *item.rawImage();
-    UiQuad q;
-    q.x = item.rect.x;
-    q.y = item.rect.y;
-    q.width = item.rect.width;
-    q.height = item.rect.height;
-    q.color = item.color;
+    UiQuad q = QuadOver(item);
     if (raw.texture()) {
         q.texture = textures.Resolve(raw.texture().get());
         // A texture with nothing in it yet (a video before its first frame) shows
