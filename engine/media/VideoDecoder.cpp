@@ -1,13 +1,6 @@
 #include "engine/media/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/media/Ffmpeg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +10,19 @@ extern "C" {
 
 namespace engine {
 
+using ffmpeg::Av;
+
 namespace {
 // FFmpeg's own console messages would duplicate (and outlive the context of) the
 // errors the player logs with the file's path.
 void QuietLibraryLog() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] { Av().av_log_set_level(AV_LOG_FATAL); });
 }
 
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    Av().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 }  // namespace
@@ -54,14 +49,17 @@ struct VideoDecoder::Impl {
     ~Impl() { Close(); }
 
     void Close() {
-        sws_freeContext(sws);
-        sws = nullptr;
-        swr_free(&swr);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        // Nothing can have been made before the libraries were there.
+        if (ffmpeg::Loaded()) {
+            Av().sws_freeContext(sws);
+            sws = nullptr;
+            Av().swr_free(&swr);
+            Av().av_frame_free(&frame);
+            Av().av_packet_free(&packet);
+            Av().avcodec_free_context(&video);
+            Av().avcodec_free_context(&audio);
+            Av().avformat_close_input(&format);
+        }
         videoIndex = audioIndex = -1;
         demuxEnded = videoFlushed = false;
         lastTime = -1.0;
@@ -76,33 +74,34 @@ struct VideoDecoder::Impl {
     }
 
     AVCodecContext* OpenCodec(AVStream* st, std::string& why) {
-        const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+        const AVCodec* codec = Av().avcodec_find_decoder(st->codecpar->codec_id);
         if (!codec) {
-            why = std::string("no decoder for ") + avcodec_get_name(st->codecpar->codec_id);
+            why = std::string("no decoder for ") + Av().avcodec_get_name(st->codecpar->codec_id);
             return nullptr;
         }
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        int r = ctx ? avcodec_parameters_to_context(ctx, st->codecpar) : AVERROR(ENOMEM);
+        AVCodecContext* ctx = Av().avcodec_alloc_context3(codec);
+        int r = ctx ? Av().avcodec_parameters_to_context(ctx, st->codecpar) : AVERROR(ENOMEM);
         if (r >= 0) {
             ctx->pkt_timebase = st->time_base;
-            r = avcodec_open2(ctx, codec, nullptr);
+            r = Av().avcodec_open2(ctx, codec, nullptr);
         }
         if (r < 0) {
             why = AvError(r);
-            avcodec_free_context(&ctx);
+            Av().avcodec_free_context(&ctx);
             return nullptr;
         }
         return ctx;
     }
 
     bool Open(const std::string& file, bool withAudio) {
-        QuietLibraryLog();
         Close();
         error.clear();
         path = file;
-        int r = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
+        if (std::string why; !ffmpeg::Load(&why)) return Fail("no video support: " + why);
+        QuietLibraryLog();
+        int r = Av().avformat_open_input(&format, file.c_str(), nullptr, nullptr);
         if (r < 0) return Fail(AvError(r));
-        r = avformat_find_stream_info(format, nullptr);
+        r = Av().avformat_find_stream_info(format, nullptr);
         if (r < 0) return Fail(AvError(r));
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             AVMediaType type = format->streams[i]->codecpar->codec_type;
@@ -135,8 +134,8 @@ struct VideoDecoder::Impl {
         info.length = info.frameRate > 0.0 && info.frameCount > 0 ? double(info.frameCount) / info.frameRate : seconds;
 
         if (audioIndex >= 0 && !OpenAudio()) audioIndex = -1;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = Av().av_packet_alloc();
+        frame = Av().av_frame_alloc();
         if (!packet || !frame) return Fail("out of memory");
         return true;
     }
@@ -148,13 +147,13 @@ struct VideoDecoder::Impl {
         if (!audio) return false;
         const int channels = std::clamp(audio->ch_layout.nb_channels, 1, 2);
         AVChannelLayout out;
-        av_channel_layout_default(&out, channels);
-        int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, audio->sample_rate, &audio->ch_layout,
+        Av().av_channel_layout_default(&out, channels);
+        int r = Av().swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, audio->sample_rate, &audio->ch_layout,
                                     audio->sample_fmt, audio->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
-        if (r < 0 || swr_init(swr) < 0) {
-            swr_free(&swr);
-            avcodec_free_context(&audio);
+        Av().av_channel_layout_uninit(&out);
+        if (r < 0 || Av().swr_init(swr) < 0) {
+            Av().swr_free(&swr);
+            Av().avcodec_free_context(&audio);
             return false;
         }
         info.hasAudio = true;
@@ -165,27 +164,27 @@ struct VideoDecoder::Impl {
     }
 
     void PushAudio(const AVFrame* in) {
-        int capacity = swr_get_out_samples(swr, in ? in->nb_samples : 0);
+        int capacity = Av().swr_get_out_samples(swr, in ? in->nb_samples : 0);
         if (capacity <= 0) return;
         audioBuffer.resize(size_t(capacity) * size_t(info.audioChannels));
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(audioBuffer.data())};
-        int n = swr_convert(swr, out, capacity, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr,
+        int n = Av().swr_convert(swr, out, capacity, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr,
                             in ? in->nb_samples : 0);
         if (n > 0) stream->Push(audioBuffer.data(), n);
     }
 
     void DecodeAudio(const AVPacket* pkt) {
-        if (avcodec_send_packet(audio, pkt) < 0) return;
-        while (avcodec_receive_frame(audio, frame) >= 0) {
+        if (Av().avcodec_send_packet(audio, pkt) < 0) return;
+        while (Av().avcodec_receive_frame(audio, frame) >= 0) {
             PushAudio(frame);
-            av_frame_unref(frame);
+            Av().av_frame_unref(frame);
         }
         if (!pkt) PushAudio(nullptr);  // what the resampler still holds
     }
 
     bool Convert(VideoFrame& out) {
         const int w = frame->width, h = frame->height;
-        sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+        sws = Av().sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
         if (!sws) {
             error = "cannot convert the picture format";
@@ -198,7 +197,7 @@ struct VideoDecoder::Impl {
         // top-first rows into the textures' bottom-first order in the same pass.
         uint8_t* dst[4] = {out.rgba.data() + size_t(h - 1) * size_t(w) * 4, nullptr, nullptr, nullptr};
         int dstStride[4] = {-w * 4, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
+        Av().sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
 
         AVStream* vs = format->streams[videoIndex];
         int64_t ts = frame->best_effort_timestamp;
@@ -219,10 +218,10 @@ struct VideoDecoder::Impl {
             return Result::Error;
         }
         for (;;) {
-            int r = avcodec_receive_frame(video, frame);
+            int r = Av().avcodec_receive_frame(video, frame);
             if (r == 0) {
                 bool ok = Convert(out);
-                av_frame_unref(frame);
+                Av().av_frame_unref(frame);
                 return ok ? Result::Frame : Result::Error;
             }
             if (r == AVERROR_EOF) return Result::End;
@@ -233,10 +232,10 @@ struct VideoDecoder::Impl {
             if (demuxEnded) {
                 if (videoFlushed) return Result::End;
                 videoFlushed = true;
-                avcodec_send_packet(video, nullptr);
+                Av().avcodec_send_packet(video, nullptr);
                 continue;
             }
-            r = av_read_frame(format, packet);
+            r = Av().av_read_frame(format, packet);
             if (r == AVERROR_EOF) {
                 demuxEnded = true;
                 if (audio) DecodeAudio(nullptr);
@@ -247,25 +246,25 @@ struct VideoDecoder::Impl {
                 return Result::Error;
             }
             if (packet->stream_index == videoIndex) {
-                r = avcodec_send_packet(video, packet);
+                r = Av().avcodec_send_packet(video, packet);
                 // A damaged packet is skipped, as players do; a broken file shows up
                 // as no picture at all.
                 if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) {
-                    av_packet_unref(packet);
+                    Av().av_packet_unref(packet);
                     error = AvError(r);
                     return Result::Error;
                 }
             } else if (packet->stream_index == audioIndex && audio) {
                 DecodeAudio(packet);
             }
-            av_packet_unref(packet);
+            Av().av_packet_unref(packet);
         }
     }
 
     bool Rewind() {
         AVStream* vs = format->streams[videoIndex];
         int64_t start = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
-        if (av_seek_frame(format, videoIndex, start, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (Av().av_seek_frame(format, videoIndex, start, AVSEEK_FLAG_BACKWARD) < 0) {
             // Not seekable: read it again from the top.
             bool withAudio = audio != nullptr;
             auto keep = stream;
@@ -274,8 +273,8 @@ struct VideoDecoder::Impl {
                 stream = keep;
             return true;
         }
-        avcodec_flush_buffers(video);
-        if (audio) avcodec_flush_buffers(audio);
+        Av().avcodec_flush_buffers(video);
+        if (audio) Av().avcodec_flush_buffers(audio);
         demuxEnded = videoFlushed = false;
         lastTime = -1.0;
         return true;

@@ -1,12 +1,6 @@
 #include "engine/media/VideoWriter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/media/Ffmpeg.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,10 +9,12 @@ extern "C" {
 
 namespace engine {
 
+using ffmpeg::Av;
+
 namespace {
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    Av().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
@@ -76,16 +72,18 @@ struct VideoWriter::Impl {
     }
 
     void Free() {
-        sws_freeContext(sws);
+        // Nothing can have been made before the libraries were there.
+        if (!ffmpeg::Loaded()) return;
+        Av().sws_freeContext(sws);
         sws = nullptr;
-        swr_free(&swr);
-        av_frame_free(&picture);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        Av().swr_free(&swr);
+        Av().av_frame_free(&picture);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&video);
+        Av().avcodec_free_context(&audio);
         if (format) {
-            if (!(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (!(format->oformat->flags & AVFMT_NOFILE)) Av().avio_closep(&format->pb);
+            Av().avformat_free_context(format);
         }
         format = nullptr;
         videoStream = audioStream = nullptr;
@@ -93,12 +91,12 @@ struct VideoWriter::Impl {
     }
 
     AVCodecContext* NewEncoder(const std::string& name, AVMediaType type, const AVCodec*& codec) {
-        codec = avcodec_find_encoder_by_name(name.c_str());
+        codec = Av().avcodec_find_encoder_by_name(name.c_str());
         if (!codec || codec->type != type) {
             error = "no encoder named " + name;
             return nullptr;
         }
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        AVCodecContext* ctx = Av().avcodec_alloc_context3(codec);
         if (ctx && (format->oformat->flags & AVFMT_GLOBALHEADER)) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         return ctx;
     }
@@ -118,21 +116,21 @@ struct VideoWriter::Impl {
             video->flags |= AV_CODEC_FLAG_QSCALE;
             video->global_quality = FF_QP2LAMBDA * settings.quality;
         }
-        int r = avcodec_open2(video, codec, nullptr);
+        int r = Av().avcodec_open2(video, codec, nullptr);
         if (r < 0) return Fail("cannot open the " + settings.videoCodec + " encoder: " + AvError(r));
-        videoStream = avformat_new_stream(format, nullptr);
+        videoStream = Av().avformat_new_stream(format, nullptr);
         if (!videoStream) return Fail("out of memory");
-        avcodec_parameters_from_context(videoStream->codecpar, video);
+        Av().avcodec_parameters_from_context(videoStream->codecpar, video);
         videoStream->time_base = video->time_base;
         videoStream->avg_frame_rate = video->framerate;
 
-        picture = av_frame_alloc();
+        picture = Av().av_frame_alloc();
         if (!picture) return Fail("out of memory");
         picture->format = video->pix_fmt;
         picture->width = video->width;
         picture->height = video->height;
-        if (av_frame_get_buffer(picture, 0) < 0) return Fail("out of memory");
-        sws = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width, settings.height,
+        if (Av().av_frame_get_buffer(picture, 0) < 0) return Fail("out of memory");
+        sws = Av().sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width, settings.height,
                              video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws) return Fail("cannot convert RGBA pictures for the encoder");
         return true;
@@ -145,90 +143,91 @@ struct VideoWriter::Impl {
         const int channels = std::clamp(settings.audioChannels, 1, 2);
         audio->sample_fmt = PickSampleFormat(codec);
         audio->sample_rate = PickSampleRate(codec, settings.audioSampleRate);
-        av_channel_layout_default(&audio->ch_layout, channels);
+        Av().av_channel_layout_default(&audio->ch_layout, channels);
         audio->bit_rate = 96000;
         audio->time_base = AVRational{1, audio->sample_rate};
-        int r = avcodec_open2(audio, codec, nullptr);
+        int r = Av().avcodec_open2(audio, codec, nullptr);
         if (r < 0) return Fail("cannot open the " + settings.audioCodec + " encoder: " + AvError(r));
-        audioStream = avformat_new_stream(format, nullptr);
+        audioStream = Av().avformat_new_stream(format, nullptr);
         if (!audioStream) return Fail("out of memory");
-        avcodec_parameters_from_context(audioStream->codecpar, audio);
+        Av().avcodec_parameters_from_context(audioStream->codecpar, audio);
         audioStream->time_base = audio->time_base;
         audioFrameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
 
         AVChannelLayout in;
-        av_channel_layout_default(&in, channels);
-        r = swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &in, AV_SAMPLE_FMT_FLT,
+        Av().av_channel_layout_default(&in, channels);
+        r = Av().swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &in, AV_SAMPLE_FMT_FLT,
                                 settings.audioSampleRate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        if (r < 0 || swr_init(swr) < 0) return Fail("cannot convert float samples for the encoder");
+        Av().av_channel_layout_uninit(&in);
+        if (r < 0 || Av().swr_init(swr) < 0) return Fail("cannot convert float samples for the encoder");
         return true;
     }
 
     bool Open(const std::string& path, const VideoWriterSettings& s) {
         if (format) (void)Close();
         error.clear();
+        if (std::string why; !ffmpeg::Load(&why)) return Fail("no video support: " + why);
         settings = s;
         frames = audioSamples = 0;
         pendingAudio.clear();
         if (s.width < 2 || s.height < 2 || s.width % 2 || s.height % 2) return Fail("the picture size must be even");
         if (s.frameRate < 1) return Fail("the frame rate must be positive");
-        int r = avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
+        int r = Av().avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
         if (r < 0 || !format) {
             format = nullptr;
             return Fail("no container for " + path);
         }
         if (!OpenVideo()) return Fail(error);
         if (s.audioSampleRate > 0 && !OpenAudio()) return Fail(error);
-        packet = av_packet_alloc();
+        packet = Av().av_packet_alloc();
         if (!packet) return Fail("out of memory");
         if (!(format->oformat->flags & AVFMT_NOFILE)) {
-            r = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
+            r = Av().avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
             if (r < 0) return Fail("cannot write " + path + ": " + AvError(r));
         }
-        r = avformat_write_header(format, nullptr);
+        r = Av().avformat_write_header(format, nullptr);
         if (r < 0) return Fail("cannot write the header of " + path + ": " + AvError(r));
         headerWritten = true;
         return true;
     }
 
     bool Drain(AVCodecContext* ctx, AVStream* st, const AVFrame* f) {
-        int r = avcodec_send_frame(ctx, f);
+        int r = Av().avcodec_send_frame(ctx, f);
         if (r < 0 && r != AVERROR_EOF) return Fail("cannot encode: " + AvError(r));
         for (;;) {
-            r = avcodec_receive_packet(ctx, packet);
+            r = Av().avcodec_receive_packet(ctx, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return Fail("cannot encode: " + AvError(r));
-            av_packet_rescale_ts(packet, ctx->time_base, st->time_base);
+            Av().av_packet_rescale_ts(packet, ctx->time_base, st->time_base);
             packet->stream_index = st->index;
-            r = av_interleaved_write_frame(format, packet);
+            r = Av().av_interleaved_write_frame(format, packet);
             if (r < 0) return Fail("cannot write: " + AvError(r));
         }
     }
 
     bool WriteFrame(const uint8_t* rgba) {
         if (!format) return Fail("not open");
-        if (av_frame_make_writable(picture) < 0) return Fail("out of memory");
+        if (Av().av_frame_make_writable(picture) < 0) return Fail("out of memory");
         const int w = settings.width, h = settings.height;
         // Bottom-first rows: read from the last row up with a negative stride.
         const uint8_t* src[4] = {rgba + size_t(h - 1) * size_t(w) * 4, nullptr, nullptr, nullptr};
         const int srcStride[4] = {-w * 4, 0, 0, 0};
-        sws_scale(sws, src, srcStride, 0, h, picture->data, picture->linesize);
+        Av().sws_scale(sws, src, srcStride, 0, h, picture->data, picture->linesize);
         picture->pts = frames++;
         return Drain(video, videoStream, picture);
     }
 
     bool EncodeAudio(const float* in, int count) {
-        AVFrame* f = av_frame_alloc();
+        AVFrame* f = Av().av_frame_alloc();
         if (!f) return Fail("out of memory");
         f->format = audio->sample_fmt;
         f->sample_rate = audio->sample_rate;
         f->nb_samples = audioFrameSize;
-        av_channel_layout_copy(&f->ch_layout, &audio->ch_layout);
-        bool ok = av_frame_get_buffer(f, 0) >= 0;
+        Av().av_channel_layout_copy(&f->ch_layout, &audio->ch_layout);
+        bool ok = Av().av_frame_get_buffer(f, 0) >= 0;
         if (ok) {
             const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(in)};
-            int n = swr_convert(swr, f->data, audioFrameSize, in ? src : nullptr, count);
+            int n = Av().swr_convert(swr, f->data, audioFrameSize, in ? src : nullptr, count);
             ok = n >= 0;
             if (ok && n > 0) {
                 f->nb_samples = n;
@@ -237,7 +236,7 @@ struct VideoWriter::Impl {
                 ok = Drain(audio, audioStream, f);
             }
         }
-        av_frame_free(&f);
+        Av().av_frame_free(&f);
         return ok || Fail(error.empty() ? "cannot convert the sound" : error);
     }
 
@@ -272,7 +271,7 @@ struct VideoWriter::Impl {
         }
         ok = ok && Drain(video, videoStream, nullptr);
         if (ok && headerWritten) {
-            int r = av_write_trailer(format);
+            int r = Av().av_write_trailer(format);
             if (r < 0) ok = Fail("cannot finish the file: " + AvError(r));
         }
         Free();
