@@ -216,6 +216,56 @@ TEST_F(WindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {
     EXPECT_EQ(count->GetComponent<Text>()->text(), "Clicks: 1");
 }
 
+TEST_F(WindowTest, AFingerDragIsTheJoystickAndATapClicks) {
+    Load("Demo");
+    auto finger = [&](Uint32 type, Vector2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        // Fractions of the window, y down.
+        e.tfinger.x = screen.x / float(window->drawableWidth());
+        e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
+        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+        SDL_PushEvent(&e);
+        RunFrames(1);
+    };
+    Vector2 start(float(window->drawableWidth()) * 0.5f, float(window->drawableHeight()) * 0.6f);
+    float r = Input::joystick().radius();
+    finger(SDL_FINGERDOWN, start);
+    finger(SDL_FINGERMOTION, start + Vector2(-r * 0.4f, r * 0.3f));
+    EXPECT_NEAR(Input::GetAxis("X"), -0.4f, 0.02f);
+    EXPECT_NEAR(Input::GetAxis("Y"), 0.3f, 0.02f);
+    finger(SDL_FINGERUP, start + Vector2(-r * 0.4f, r * 0.3f));
+    EXPECT_EQ(Input::GetAxis("X"), 0.0f);
+
+    Rect button = ScreenRectOf("SpinButton");
+    finger(SDL_FINGERDOWN, button.center());
+    finger(SDL_FINGERUP, button.center());
+    EXPECT_EQ(GameObject::Find("ClickCount")->GetComponent<Text>()->text(), "Clicks: 1");
+}
+
+TEST_F(WindowTest, AGamepadsLeftStickSteers) {
+    Load("Demo");
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    RunFrames(2);  // the window opens the pad it is told of
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -16384);  // pushed away: up
+    RunFrames(2);
+    EXPECT_NEAR(Input::GetAxis("X"), 0.5f, 0.02f);
+    EXPECT_NEAR(Input::GetAxis("Y"), 0.5f, 0.02f);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    RunFrames(2);
+    EXPECT_NEAR(Input::GetAxis("X"), 0.0f, 0.02f);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    RunFrames(1);
+}
+
 TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
     Load("Demo");
     SDL_Event key{};
