@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
                                   : (window ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) : 0));
 
     EngineConfig cfg;
+    // A screenshot shows the same moment every time: frames of 1/60 s of game time,
+    // however long the software renderer takes to draw them.
     if (window && o.screenshot.empty())
         cfg.clock = std::make_unique<RealClock>();
     else

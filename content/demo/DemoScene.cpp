@@ -228,7 +228,8 @@ std::string DemoVideoPath() {
 
 // ---------------------------------------------------------------- the scene
 
-void BuildWorld(DemoController& c, const std::shared_ptr<Texture>& videoTexture) {
+// Builds the 3D showcase; answers the render texture its top camera films into.
+std::shared_ptr<RenderTexture> BuildWorld(DemoController& c, const std::shared_ptr<Texture>& videoTexture) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform().SetPosition({0.0f, 6.5f, -9.5f});
@@ -276,14 +277,12 @@ void BuildWorld(DemoController& c, const std::shared_ptr<Texture>& videoTexture)
     GameObject* crate = Primitive(PrimitiveType::Box, "Textured", {2.2f, 0.45f, 0.6f}, {0.9f, 0.9f, 0.9f}, Color::white());
     crate->GetComponent<MeshRenderer>()->material().SetMainTexture(Checkerboard());
     c.spinners.emplace_back(crate);
-    GameObject* floating = Primitive(PrimitiveType::Sphere, "Floating", {0.0f, 2.2f, 1.0f}, {0.6f, 0.6f, 0.6f},
-                                     Hex("#FFD23F"));
+    Primitive(PrimitiveType::Sphere, "Floating", {0.0f, 2.2f, 1.0f}, {0.6f, 0.6f, 0.6f}, Hex("#FFD23F"));
     // A screen in the world that shows the video, unlit like a display.
     GameObject* screen = Primitive(PrimitiveType::Quad, "VideoScreen", {0.0f, 1.1f, 8.6f}, {2.4f, 1.8f, 1.0f},
                                    Color::white());
     screen->GetComponent<MeshRenderer>()->material().SetLit(false);
     screen->GetComponent<MeshRenderer>()->material().SetMainTexture(videoTexture);
-    (void)floating;
 
     c.player = Primitive(PrimitiveType::Capsule, "Player", {0.0f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f}, Hex("#FF7F50"));
     GameObject* nose = Primitive(PrimitiveType::Cone, "Nose", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, Hex("#333333"),
@@ -305,7 +304,9 @@ void BuildWorld(DemoController& c, const std::shared_ptr<Texture>& videoTexture)
     top->SetBackgroundColor(Hex("#1B2A41"));
     top->SetFieldOfView(50.0f);
     top->SetDepth(-1.0f);
-    top->SetTargetTexture(std::make_shared<RenderTexture>(256, 256));
+    auto filmed = std::make_shared<RenderTexture>(256, 256);
+    top->SetTargetTexture(filmed);
+    return filmed;
 }
 
 void BuildHeavyLoad() {
@@ -455,7 +456,7 @@ void BuildDemo(bool heavy) {
     GameObject* root = GameObject::Create("Demo");
     auto* controller = root->AddComponent<DemoController>();
     auto videoTexture = MakeVideoTexture();
-    BuildWorld(*controller, videoTexture);
+    std::shared_ptr<RenderTexture> filmed = BuildWorld(*controller, videoTexture);
     if (heavy) BuildHeavyLoad();
 
     std::string path = DemoVideoPath();
@@ -472,10 +473,7 @@ void BuildDemo(bool heavy) {
     beep->SetPlayOnAwake(false);
     controller->beep = beep;
 
-    const Camera* top = nullptr;
-    for (Camera* cam : FindObjectsOfType<Camera>(true))
-        if (cam->targetTexture()) top = cam;
-    BuildUi(*controller, top ? std::shared_ptr<Texture>(top->targetTexture()) : nullptr, videoTexture);
+    BuildUi(*controller, filmed, videoTexture);
 }
 
 }  // namespace

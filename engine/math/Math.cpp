@@ -71,8 +71,16 @@ Quaternion AngleAxis(float angleDeg, const Vector3& axis) {
     return glm::angleAxis(angleDeg * Mathf::Deg2Rad, n);
 }
 Quaternion Euler(float x, float y, float z) {
-    // z first, then x, then y, all about the fixed axes: q = qy * qx * qz.
-    return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
+    // z first, then x, then y, all about the fixed axes: q = qy * qx * qz, multiplied
+    // out from the half-angle sines and cosines (spins evaluate this every frame).
+    const float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
+    const float cx = std::cos(hx), sx = std::sin(hx);
+    const float cy = std::cos(hy), sy = std::sin(hy);
+    const float cz = std::cos(hz), sz = std::sin(hz);
+    return Quaternion(cx * cy * cz + sx * sy * sz,   // w
+                      cy * sx * cz + cx * sy * sz,   // x
+                      cx * sy * cz - cy * sx * sz,   // y
+                      cx * cy * sz - sx * sy * cz);  // z
 }
 Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
 

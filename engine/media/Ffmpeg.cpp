@@ -60,6 +60,9 @@ void LoadOnce(State& s) {
     }
     FARMHERD_FFMPEG_FUNCTIONS(FARMHERD_FFMPEG_FIND)
 #undef FARMHERD_FFMPEG_FIND
+    // FFmpeg's own console messages would repeat (out of context) the errors that
+    // the player and the writer log with the file's path.
+    api.av_log_set_level(AV_LOG_FATAL);
     s.api = api;
     s.loaded.store(true, std::memory_order_release);
 }
@@ -79,5 +82,11 @@ bool Load(std::string* error) {
 bool Loaded() { return S().loaded.load(std::memory_order_acquire); }
 
 const Api& Av() { return S().api; }
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    Av().av_strerror(code, buf, sizeof buf);
+    return buf;
+}
 
 }  // namespace engine::ffmpeg

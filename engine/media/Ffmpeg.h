@@ -44,5 +44,7 @@ bool Load(std::string* error = nullptr);
 bool Loaded();
 // The functions; only after Load answered true.
 const Api& Av();
+// FFmpeg's text for an error code.
+std::string AvError(int code);
 
 }  // namespace engine::ffmpeg

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "engine/media/AudioStream.h"
 
@@ -12,20 +11,7 @@ namespace engine {
 
 using ffmpeg::Av;
 
-namespace {
-// FFmpeg's own console messages would duplicate (and outlive the context of) the
-// errors the player logs with the file's path.
-void QuietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { Av().av_log_set_level(AV_LOG_FATAL); });
-}
-
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    Av().av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-}  // namespace
+using ffmpeg::AvError;
 
 struct VideoDecoder::Impl {
     AVFormatContext* format = nullptr;
@@ -98,7 +84,6 @@ struct VideoDecoder::Impl {
         error.clear();
         path = file;
         if (std::string why; !ffmpeg::Load(&why)) return Fail("no video support: " + why);
-        QuietLibraryLog();
         int r = Av().avformat_open_input(&format, file.c_str(), nullptr, nullptr);
         if (r < 0) return Fail(AvError(r));
         r = Av().avformat_find_stream_info(format, nullptr);

@@ -11,13 +11,9 @@ namespace engine {
 
 using ffmpeg::Av;
 
-namespace {
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    Av().av_strerror(code, buf, sizeof buf);
-    return buf;
-}
+using ffmpeg::AvError;
 
+namespace {
 // The encoder's first supported pixel format, preferring plain 4:2:0.
 AVPixelFormat PickPixelFormat(const AVCodec* codec) {
     if (!codec->pix_fmts) return AV_PIX_FMT_YUV420P;

@@ -75,44 +75,57 @@ struct FilteringDispatcher : btCollisionDispatcher {
     const LayerMatrix& layers;
 };
 
-// A Bullet shape for a collider shape given in some frame, and its pose in that frame.
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, btTransform& pose, float& volume) {
-    constexpr float kPi = 3.14159265f;
+// The pose, in the frame a collider shape is given in, of the Bullet shape MakeShape
+// builds for it. A capsule too short to have an axis is a ball.
+btTransform ShapePose(const WorldShape& s) {
+    if (s.type == ShapeType::Box) {
+        btMatrix3x3 basis(s.axes[0].x, s.axes[1].x, s.axes[2].x, s.axes[0].y, s.axes[1].y, s.axes[2].y, s.axes[0].z,
+                          s.axes[1].z, s.axes[2].z);
+        return btTransform(basis, Bt(s.center));
+    }
+    if (s.type == ShapeType::Capsule) {
+        Vector3 axis = s.p1 - s.p0;
+        float length = glm::length(axis);
+        if (length > kMinDimension)
+            return btTransform(shortestArcQuat(btVector3(0, 1, 0), Bt(axis / length)), Bt(s.center));
+    }
+    return btTransform(btQuaternion::getIdentity(), Bt(s.center));
+}
+
+// A Bullet shape for a collider shape, centred on ShapePose, and its volume.
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, float& volume) {
+    const float r = std::max(s.radius, kMinDimension);
     switch (s.type) {
         case ShapeType::Box: {
-            btMatrix3x3 basis(s.axes[0].x, s.axes[1].x, s.axes[2].x, s.axes[0].y, s.axes[1].y, s.axes[2].y, s.axes[0].z,
-                              s.axes[1].z, s.axes[2].z);
-            pose = btTransform(basis, Bt(s.center));
             Vector3 h = glm::max(s.halfExtents, Vector3(kMinDimension));
             volume = 8.0f * h.x * h.y * h.z;
             return std::make_unique<btBoxShape>(Bt(h));
         }
         case ShapeType::Capsule: {
-            Vector3 axis = s.p1 - s.p0;
-            float length = glm::length(axis);
-            float r = std::max(s.radius, kMinDimension);
+            float length = glm::length(s.p1 - s.p0);
             if (length > kMinDimension) {
-                pose = btTransform(shortestArcQuat(btVector3(0, 1, 0), Bt(axis / length)), Bt(s.center));
-                volume = kPi * r * r * length + 4.0f / 3.0f * kPi * r * r * r;
+                volume = Mathf::PI * r * r * length + 4.0f / 3.0f * Mathf::PI * r * r * r;
                 return std::make_unique<btCapsuleShape>(r, length);
             }
-            pose = btTransform(btQuaternion::getIdentity(), Bt(s.center));
-            volume = 4.0f / 3.0f * kPi * r * r * r;
-            return std::make_unique<btSphereShape>(r);
+            break;
         }
         case ShapeType::Sphere:
             break;
     }
-    float r = std::max(s.radius, kMinDimension);
-    pose = btTransform(btQuaternion::getIdentity(), Bt(s.center));
-    volume = 4.0f / 3.0f * kPi * r * r * r;
+    volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
     return std::make_unique<btSphereShape>(r);
 }
 
+// Whether the shape MakeShape builds for `a` serves for `b` as well, placed at b's pose.
+// A capsule's length is measured between points rebuilt from the current pose, so it
+// only has to agree within rounding (and on being long enough to have an axis).
 bool SameDimensions(const WorldShape& a, const WorldShape& b) {
     if (a.type != b.type || a.radius != b.radius) return false;
     if (a.type == ShapeType::Box) return a.halfExtents == b.halfExtents;
-    if (a.type == ShapeType::Capsule) return glm::length(a.p1 - a.p0) == glm::length(b.p1 - b.p0);
+    if (a.type == ShapeType::Capsule) {
+        const float la = glm::length(a.p1 - a.p0), lb = glm::length(b.p1 - b.p0);
+        return (la > kMinDimension) == (lb > kMinDimension) && geometry::Near(la, lb);
+    }
     return true;
 }
 
@@ -230,10 +243,9 @@ void Dynamics::BuildBody(uint32_t slot, const std::vector<WorldShape>& shapes, b
     std::vector<btScalar> volumes;
     const std::vector<WorldShape> bare{WorldShape::Sphere(Vector3(0.0f), kBareBodyRadius)};
     for (const WorldShape& ws : shapes.empty() ? bare : shapes) {
-        btTransform pose;
         float volume;
-        b->children.push_back(MakeShape(ws, pose, volume));
-        poses.push_back(pose);
+        b->children.push_back(MakeShape(ws, volume));
+        poses.push_back(ShapePose(ws));
         volumes.push_back(volume);
     }
     if (b->children.size() == 1) {
@@ -391,10 +403,8 @@ bool Dynamics::Sleeping(uint32_t slot) const {
 void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer) {
     if (_solids.size() <= slot) _solids.resize(slot + 1);
     auto& s = _solids[slot];
-    btTransform pose;
-    float volume;
+    const btTransform pose = ShapePose(world);
     if (s && SameDimensions(s->dimensions, world)) {
-        MakeShape(world, pose, volume);  // only the pose is needed
         s->object->setWorldTransform(pose);
         s->object->setUserIndex2(layer);
         _bt->world.updateSingleAabb(s->object.get());
@@ -403,7 +413,8 @@ void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer)
     RemoveStaticSolid(slot);
     s = std::make_unique<Solid>();
     s->dimensions = world;
-    s->shape = MakeShape(world, pose, volume);
+    float volume;
+    s->shape = MakeShape(world, volume);
     s->object = std::make_unique<btCollisionObject>();
     s->object->setCollisionShape(s->shape.get());
     s->object->setWorldTransform(pose);

@@ -41,17 +41,22 @@ WorldShape ToFrame(const WorldShape& s, const Vector3& position, const Quaternio
     return l;
 }
 
-bool Near(const Vector3& a, const Vector3& b) {
-    constexpr float kTolerance = 1e-4f;
-    Vector3 d = glm::abs(a - b);
-    return d.x <= kTolerance && d.y <= kTolerance && d.z <= kTolerance;
-}
-
 bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
+    using geometry::Near;
     if (a.type != b.type || std::fabs(a.radius - b.radius) > 1e-5f) return false;
     if (!Near(a.center, b.center) || !Near(a.halfExtents, b.halfExtents)) return false;
     if (!Near(a.p0, b.p0) || !Near(a.p1, b.p1)) return false;
     return Near(a.axes[0], b.axes[0]) && Near(a.axes[1], b.axes[1]) && Near(a.axes[2], b.axes[2]);
+}
+
+// Recomputes the collider's world shape and bounds from its Transform and settings as
+// they are now, and records which version and revision they were.
+void RefreshShape(ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    p.shape = c.ComputeWorldShape();
+    p.box = p.shape.Bounds();
+    p.shapeVersion = c.transform().version();
+    p.shapeRevision = c.revision();
 }
 
 // A collider being destroyed (itself or any ancestor object) takes part in nothing,
@@ -229,8 +234,8 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     p.layer = layer;
     bool reattached = false;
     if (chain != p.chain || p.attachEpoch != _attachEpoch) {
-        Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
-        int32_t body = rb && rb->_slot >= 0 ? rb->_slot : -1;
+        Rigidbody* rb = c.attachedRigidbody();
+        int32_t body = rb ? rb->_slot : -1;
         if (body != p.body) {
             if (p.body >= 0 && _bodies[size_t(p.body)].rigidbody) _bodies[size_t(p.body)].shapeDirty = true;
             p.body = body;
@@ -242,10 +247,9 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     if (!moved && !reattached) return;
     const bool flagsChanged = p.trigger != c.isTrigger();
     p.trigger = c.isTrigger();
-    p.shape = c.ComputeWorldShape();
-    p.box = p.shape.Bounds();
-    p.shapeVersion = p.syncVersion = t.version();
-    p.shapeRevision = p.syncRevision = c.revision();
+    RefreshShape(p);
+    p.syncVersion = p.shapeVersion;
+    p.syncRevision = p.shapeRevision;
     if (p.body >= 0) FollowBody(p, reattached || flagsChanged);
     SyncStaticSolid(p, slot);
 }
@@ -343,12 +347,9 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::RefreshMoved() {
     for (ColliderProxy& p : _colliders) {
         if (!p.collider) continue;
-        const Transform& t = p.collider->transform();
-        if (t.version() == p.shapeVersion) continue;
-        p.shape = p.collider->ComputeWorldShape();
-        p.box = p.shape.Bounds();
-        p.shapeVersion = t.version();
-        if (p.body >= 0) p.syncVersion = t.version();
+        if (p.collider->transform().version() == p.shapeVersion) continue;
+        RefreshShape(p);
+        if (p.body >= 0) p.syncVersion = p.shapeVersion;
     }
 }
 
@@ -356,12 +357,8 @@ void PhysicsWorld::RefreshMoved() {
 void PhysicsWorld::RefreshShapes() {
     for (ColliderProxy& p : _colliders) {
         if (!p.collider) continue;
-        const Transform& t = p.collider->transform();
-        if (t.version() == p.shapeVersion && p.collider->revision() == p.shapeRevision) continue;
-        p.shape = p.collider->ComputeWorldShape();
-        p.box = p.shape.Bounds();
-        p.shapeVersion = t.version();
-        p.shapeRevision = p.collider->revision();
+        if (p.collider->transform().version() == p.shapeVersion && p.collider->revision() == p.shapeRevision) continue;
+        RefreshShape(p);
     }
 }
 

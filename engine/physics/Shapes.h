@@ -48,6 +48,16 @@ bool Raycast(const WorldShape& s, const Vector3& origin, const Vector3& directio
              Vector3& normal);
 
 namespace geometry {
+// Whether two positions, directions or lengths agree within `tolerance` (on every
+// axis): a shape rebuilt from the same placement differs from itself by rounding only,
+// far less than this.
+inline constexpr float kNearTolerance = 1e-4f;
+inline bool Near(const Vector3& a, const Vector3& b, float tolerance = kNearTolerance) {
+    Vector3 d = glm::abs(a - b);
+    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+inline bool Near(float a, float b, float tolerance = kNearTolerance) { return std::fabs(a - b) <= tolerance; }
+
 // Squared distance between point p and segment a–b.
 float SqDistPointSegment(const Vector3& p, const Vector3& a, const Vector3& b);
 // Squared distance between segments p1–q1 and p2–q2.

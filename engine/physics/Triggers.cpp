@@ -6,12 +6,19 @@ namespace engine::detail {
 
 namespace {
 inline uint64_t KeyOf(uint32_t lowSerial, uint32_t highSerial) { return (uint64_t(lowSerial) << 32) | highSerial; }
+
+// The pair rule, for proxies and sweep entries alike: at least one side a trigger, two
+// different objects not moving with the same body, on layers that collide.
+template <class Record>
+inline bool MayPair(const Record& a, const Record& b, const LayerMatrix& layers) {
+    if (!a.trigger && !b.trigger) return false;
+    if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return false;
+    return layers.Collide(a.layer, b.layer);
+}
 }  // namespace
 
 bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const LayerMatrix& layers) {
-    if (!a.live || !b.live || (!a.trigger && !b.trigger)) return false;
-    if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return false;
-    return layers.Collide(a.layer, b.layer);
+    return a.live && b.live && MayPair(a, b, layers);
 }
 
 void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
@@ -110,10 +117,8 @@ void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerM
             if (_lo1[j] > hi1 || lo1 > _hi1[j]) continue;
             const Entry& p = e[i];
             const Entry& q = e[j];
-            if (!p.trigger && !q.trigger) continue;
             if (p.lo[a2] > q.hi[a2] || q.lo[a2] > p.hi[a2]) continue;
-            if (!((layers.rows[p.layer] >> q.layer) & 1u) || p.object == q.object || (p.body >= 0 && p.body == q.body))
-                continue;
+            if (!MayPair(p, q, layers)) continue;
             // The exact test always sees the earlier-enabled collider first, so that any
             // other tester that follows the same rule agrees to the bit.
             const bool pFirst = p.serial < q.serial;

@@ -56,8 +56,17 @@ Program& Program::operator=(Program&& o) noexcept {
         if (_id) glDeleteProgram(_id);
         _id = std::exchange(o._id, 0);
         _error = std::move(o._error);
+        _uniforms = std::move(o._uniforms);
     }
     return *this;
+}
+
+GLint Program::Uniform(const char* name) const {
+    for (const auto& [known, location] : _uniforms)
+        if (known == name) return location;
+    GLint location = glGetUniformLocation(_id, name);
+    _uniforms.emplace_back(name, location);
+    return location;
 }
 
 Program::~Program() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine::render::gl {
 
@@ -25,11 +26,13 @@ public:
     const std::string& error() const { return _error; }
     GLuint id() const { return _id; }
     void Use() const { glUseProgram(_id); }
-    GLint Uniform(const char* name) const { return glGetUniformLocation(_id, name); }
+    // The uniform's location, asked of the driver once per name.
+    GLint Uniform(const char* name) const;
 
 private:
     GLuint _id = 0;
     std::string _error;
+    mutable std::vector<std::pair<std::string, GLint>> _uniforms;  // a program has a handful
 };
 
 // An owned GL object name, freed with `Free`.

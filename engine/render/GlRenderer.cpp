@@ -76,7 +76,7 @@ bool GlRenderer::Init(std::string* error) {
             return false;
         }
     }
-    for (int k = 0; k < int(Primitive::Count); ++k)
+    for (int k = 0; k < kPrimitiveCount; ++k)
         for (int lod = 0; lod < kLodCount; ++lod) SetupMesh(Primitive(k), lod);
     _instanceBuffer = gl::MakeBuffer();
     GLuint tbo = 0;
@@ -248,10 +248,9 @@ void GlRenderer::DrawMeshes(const CameraView& camera, const Lighting& light, con
     if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return b.transparent == transparent; }))
         return;
 
-    Matrix4x4 viewProjection = camera.projection * camera.view;
     for (const gl::Program* p : {&_mesh, &_meshTextured}) {
         p->Use();
-        SetUniform(*p, "uViewProjection", viewProjection);
+        SetUniform(*p, "uViewProjection", camera.viewProjection);
         SetUniform(*p, "uSunDirection", glm::normalize(light.sunDirection));
         SetUniform(*p, "uSun", light.sun);
         SetUniform(*p, "uSky", light.sky);
@@ -313,7 +312,7 @@ void GlRenderer::DrawShadows(const CameraView& camera, const std::vector<ShadowI
     ExpandQuads(shadows, _expanded);
     gl::Upload(GL_ARRAY_BUFFER, _shadowBuffer.get(), _shadowCapacity, _expanded.data(), _expanded.size());
     _shadow.Use();
-    SetUniform(_shadow, "uViewProjection", camera.projection * camera.view);
+    SetUniform(_shadow, "uViewProjection", camera.viewProjection);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -332,23 +331,19 @@ void GlRenderer::DrawShadows(const CameraView& camera, const std::vector<ShadowI
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles,
-                              bool additive) {
+void GlRenderer::DrawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles) {
     if (particles.empty()) return;
     gl::Upload(GL_ARRAY_BUFFER, _particleBuffer.get(), _particleCapacity, particles.data(),
                particles.size() * sizeof(ParticleInstance));
     _particle.Use();
-    SetUniform(_particle, "uViewProjection", camera.projection * camera.view);
+    SetUniform(_particle, "uViewProjection", camera.viewProjection);
     glUniform1f(_particle.Uniform("uPixelsPerUnit"), camera.projection[1][1] * camera.viewport.height * 0.5f);
     glEnable(GL_PROGRAM_POINT_SIZE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    if (additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_particleVao.get());
     glDrawArrays(GL_POINTS, 0, GLsizei(particles.size()));
     _stats.drawCalls++;
@@ -369,7 +364,7 @@ void GlRenderer::DrawImpostors(const CameraView& camera, const Lighting& light,
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _impostorBuffer.get());
     }
     _impostor.Use();
-    SetUniform(_impostor, "uViewProjection", camera.projection * camera.view);
+    SetUniform(_impostor, "uViewProjection", camera.viewProjection);
     SetUniform(_impostor, "uRight", camera.right);
     SetUniform(_impostor, "uUp", camera.up);
     SetUniform(_impostor, "uSunDirection", glm::normalize(light.sunDirection));
@@ -401,7 +396,7 @@ void GlRenderer::DrawImpostors(const CameraView& camera, const Lighting& light,
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawUi(const std::vector<UiQuad>& quads, int width, int height) {
+void GlRenderer::DrawUi(const std::vector<UiQuad>& quads) {
     if (quads.empty()) return;
     _uiVertices.clear();
     _uiVertices.reserve(quads.size() * 4 * kUiFloats);
@@ -425,9 +420,9 @@ void GlRenderer::DrawUi(const std::vector<UiQuad>& quads, int width, int height)
     EnsureQuadIndices(quads.size());
     for (const gl::Program* p : {&_ui, &_uiTextured}) {
         p->Use();
-        glUniform2f(p->Uniform("uTargetSize"), float(std::max(width, 1)), float(std::max(height, 1)));
+        glUniform2f(p->Uniform("uTargetSize"), float(_targetWidth), float(_targetHeight));
     }
-    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glViewport(0, 0, _targetWidth, _targetHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -24,7 +24,7 @@ struct Viewport {
 struct CameraView {
     Matrix4x4 view{1.0f};        // world to OpenGL eye space (looking down -z)
     Matrix4x4 projection{1.0f};
-    Vector3 position{0.0f};
+    Matrix4x4 viewProjection{1.0f};  // projection * view
     Vector3 right{1, 0, 0};      // world axes of the camera, for billboards
     Vector3 up{0, 1, 0};
     Viewport viewport;
@@ -109,12 +109,11 @@ public:
     void DrawMeshes(const CameraView& camera, const Lighting& light, const std::vector<Batch>& batches,
                     bool transparent);
     void DrawShadows(const CameraView& camera, const std::vector<ShadowInstance>& shadows);
-    void DrawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles, bool additive);
+    void DrawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles);
     // Opaque impostors, depth-tested and written like meshes.
     void DrawImpostors(const CameraView& camera, const Lighting& light, const std::vector<ImpostorInstance>& items);
     // Draws the UI quads in order over the whole target.
-    void DrawUi(const std::vector<UiQuad>& quads, int width, int height);
-
+    void DrawUi(const std::vector<UiQuad>& quads);
 
     const RenderStats& stats() const { return _stats; }
     void ResetStats() { _stats = {}; }
@@ -130,7 +129,7 @@ private:
     void SetupMesh(Primitive kind, int lod);
 
     gl::Program _mesh, _meshTextured, _particle, _shadow, _impostor, _ui, _uiTextured;
-    std::array<std::array<MeshBuffers, kLodCount>, size_t(Primitive::Count)> _meshes;
+    std::array<std::array<MeshBuffers, kLodCount>, kPrimitiveCount> _meshes;
     gl::Buffer _instanceBuffer;
     gl::Texture _instanceTexture;  // the buffer seen as RGBA32F texels
     size_t _instanceCapacity = 0;

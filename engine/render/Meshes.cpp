@@ -1,6 +1,7 @@
 #include "engine/render/Meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine::render {
@@ -154,11 +155,22 @@ MeshData MakePrimitive(Primitive kind, int segments) {
             break;
         case Primitive::Plane: b.FlatQuad({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); break;
         case Primitive::Quad: b.FlatQuad({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
-        case Primitive::Count: break;
     }
     b.OrientOutward();
     b.Bounds();
     return std::move(b.mesh);
+}
+
+const LocalBox& LocalBoundsOf(Primitive kind) {
+    static const auto boxes = [] {
+        std::array<LocalBox, kPrimitiveCount> all;
+        for (int k = 0; k < kPrimitiveCount; ++k) {
+            MeshData m = MakePrimitive(Primitive(k));
+            all[size_t(k)] = {(m.boundsMin + m.boundsMax) * 0.5f, (m.boundsMax - m.boundsMin) * 0.5f};
+        }
+        return all;
+    }();
+    return boxes[size_t(kind)];
 }
 
 }  // namespace engine::render

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/media/Renderer.h"
 
 namespace engine::render {
 
-enum class Primitive : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad, Count };
+using Primitive = PrimitiveType;
+inline constexpr int kPrimitiveCount = int(PrimitiveType::Quad) + 1;
 
 struct MeshVertex {
     Vector3 position;
@@ -29,6 +31,13 @@ struct MeshData {
 // The mesh of a primitive. `segments` is the number of steps around the y axis
 // (spheres, cylinders, capsules, cones); at least 3.
 MeshData MakePrimitive(Primitive kind, int segments = 20);
+
+// The box around a primitive's mesh, as centre and half size.
+struct LocalBox {
+    Vector3 centre{0.0f};
+    Vector3 half{0.0f};
+};
+const LocalBox& LocalBoundsOf(Primitive kind);
 
 // Steps around the axis of each detail level: fine for objects that cover a good part
 // of the view, coarser for small or far ones, a handful of faces for a few pixels.

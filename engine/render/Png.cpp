@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "engine/app/AtomicFile.h"
 
 namespace engine::render {
 
@@ -69,34 +69,15 @@ std::vector<uint8_t> EncodePng(const Image& image) {
 }
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
     std::vector<uint8_t> bytes = EncodePng(image);
-    if (bytes.empty()) return fail("no image to write");
+    if (bytes.empty()) {
+        if (error) *error = "no image to write";
+        return false;
+    }
     std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) return fail("cannot create " + temp.string());
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        f.flush();
-        if (!f) {
-            f.close();
-            std::filesystem::remove(temp, ec);
-            return fail("cannot write " + temp.string());
-        }
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return fail("cannot rename to " + path);
-    }
-    return true;
+    return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
 }
 
 void FlipRows(Image& image) {

@@ -16,7 +16,7 @@ struct Image {
 // The PNG file bytes of `image`; empty for an image with no pixels or a bad layout.
 std::vector<uint8_t> EncodePng(const Image& image);
 
-// Writes the PNG whole or not at all (a temporary file beside it, then renamed).
+// Writes the PNG whole or not at all (WriteFileAtomically), making its folder.
 // Answers false, with `error` set, when it cannot.
 [[nodiscard]] bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
 

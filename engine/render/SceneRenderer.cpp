@@ -18,31 +18,6 @@ namespace {
 // Unset sky of a "Skybox" camera: a clear blue between horizon and zenith.
 constexpr Color kSkyColor{0.55f, 0.72f, 0.90f, 1.0f};
 
-Primitive ToPrimitive(PrimitiveType t) {
-    switch (t) {
-        case PrimitiveType::Box: return Primitive::Box;
-        case PrimitiveType::Sphere: return Primitive::Sphere;
-        case PrimitiveType::Cylinder: return Primitive::Cylinder;
-        case PrimitiveType::Capsule: return Primitive::Capsule;
-        case PrimitiveType::Cone: return Primitive::Cone;
-        case PrimitiveType::Plane: return Primitive::Plane;
-        case PrimitiveType::Quad: return Primitive::Quad;
-    }
-    return Primitive::Box;
-}
-
-// Local bounds of each primitive (centre, half size).
-void LocalBounds(Primitive p, Vector3& centre, Vector3& half) {
-    centre = Vector3(0.0f);
-    switch (p) {
-        case Primitive::Cylinder:
-        case Primitive::Capsule: half = {0.5f, 1.0f, 0.5f}; break;
-        case Primitive::Plane: half = {5.0f, 0.0f, 5.0f}; break;
-        case Primitive::Quad: half = {0.5f, 0.5f, 0.0f}; break;
-        default: half = {0.5f, 0.5f, 0.5f}; break;
-    }
-}
-
 // The world box of a local box: the centre moves with the matrix, the half size
 // is spread by the absolute values of its columns.
 void WorldBounds(const Matrix4x4& m, const Vector3& centre, const Vector3& half, Vector3& outCentre,
@@ -121,7 +96,7 @@ void SceneRenderer::Collect() {
         d.layerBit = 1u << (r->gameObject().layer() & 31);
         const Texture* texture = material.mainTexture().get();
         if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
-            d.mesh = ToPrimitive(mesh->mesh());
+            d.mesh = mesh->mesh();
         } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
             d.mesh = Primitive::Quad;
             d.model = glm::scale(d.model, Vector3(sprite->size(), 1.0f));
@@ -137,21 +112,37 @@ void SceneRenderer::Collect() {
         }
         if (!d.transparent) d.color.a = 1.0f;
         d.texture = _textures.Resolve(texture);
-        Vector3 centre, half;
-        LocalBounds(d.mesh, centre, half);
-        WorldBounds(d.model, centre, half, d.boundsCentre, d.boundsExtent);
+        const LocalBox& local = LocalBoundsOf(d.mesh);
+        WorldBounds(d.model, local.centre, local.half, d.boundsCentre, d.boundsExtent);
         const Vector3& e = d.boundsExtent;
         d.ground = r->receiveShadows() && e.x >= 2.0f && e.z >= 2.0f && e.y <= 0.25f * std::min(e.x, e.z);
         d.castShadow = r->castShadows() && !d.ground && d.mesh != Primitive::Plane && d.mesh != Primitive::Quad &&
                        (!d.transparent || d.color.a > 0.3f);
         _drawables.push_back(d);
     }
+
+    // Particles are placed once a frame, whichever cameras then see them.
+    _particles.clear();
+    _particleLayers.clear();
+    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        uint32_t layerBit = 1u << (ps->gameObject().layer() & 31);
+        for (const Particle& p : ps->particles()) {
+            ParticleInstance pi;
+            pi.position = ps->WorldPosition(p);
+            pi.size = p.size;
+            pi.color = ToVec4(p.color);
+            _particles.push_back(pi);
+            _particleLayers.push_back(layerBit);
+        }
+    }
 }
 
 void SceneRenderer::CollectShadows() {
     _shadows.clear();
     _shadowLayers.clear();
-    std::vector<const Drawable*> grounds;
+    std::vector<const Drawable*>& grounds = _grounds;
+    grounds.clear();
     for (const Drawable& d : _drawables)
         if (d.ground) grounds.push_back(&d);
     if (grounds.empty()) return;
@@ -201,7 +192,7 @@ void SceneRenderer::DrawCamera(Camera& camera) {
     CameraView view;
     view.view = camera.worldToCameraMatrix();
     view.projection = camera.projectionMatrix();
-    view.position = camera.transform().position();
+    view.viewProjection = view.projection * view.view;
     view.right = camera.transform().right();
     view.up = camera.transform().up();
     PixelRect r = camera.pixelRect();
@@ -215,10 +206,15 @@ void SceneRenderer::DrawCamera(Camera& camera) {
     _renderer.BeginCamera(view);
 
     uint32_t mask = camera.cullingMask();
-    Frustum frustum(view.projection * view.view);
-    bool perspective = view.projection[2][3] != 0.0f;
+    Frustum frustum(view.viewProjection);
+    bool perspective = !camera.orthographic();
     // Pixels on screen per world unit at depth 1 (perspective) or anywhere (orthographic).
     float pixelsPerUnit = view.projection[1][1] * view.viewport.height * 0.5f;
+    // Pixels on screen of `size` world units at a world point.
+    auto pixelsOf = [&](float size, const Vector3& at) {
+        float depth = -(view.view * Vector4(at, 1.0f)).z;
+        return size * pixelsPerUnit / (perspective ? std::max(depth, 1e-3f) : 1.0f);
+    };
     _batch.Clear();
     _impostors.clear();
     for (const Drawable& d : _drawables) {
@@ -226,8 +222,7 @@ void SceneRenderer::DrawCamera(Camera& camera) {
         float radius = glm::length(d.boundsExtent);
         if (!frustum.SphereVisible(d.boundsCentre, radius)) continue;
         float depth = -(view.view * Vector4(d.boundsCentre, 1.0f)).z;
-        float width = std::max(d.boundsExtent.x, d.boundsExtent.z);
-        float onScreen = width * pixelsPerUnit / (perspective ? std::max(depth, 1e-3f) : 1.0f);
+        float onScreen = pixelsOf(std::max(d.boundsExtent.x, d.boundsExtent.z), d.boundsCentre);
         if (onScreen < kImpostorBelowPixels && !d.transparent && !d.texture && d.mesh != Primitive::Plane &&
             d.mesh != Primitive::Quad) {
             _impostors.push_back(Impostor(d, view));
@@ -263,27 +258,17 @@ void SceneRenderer::DrawCamera(Camera& camera) {
         float radius = std::max(s.radiusX, s.radiusZ);
         if (!(_shadowLayers[i] & mask) || !frustum.SphereVisible(s.position, radius)) continue;
         // A blob a few pixels across is not seen, but would cost as much as a big one.
-        float depth = -(view.view * Vector4(s.position, 1.0f)).z;
-        if (radius * pixelsPerUnit / (perspective ? std::max(depth, 1e-3f) : 1.0f) < kSmallestShadowPixels) continue;
+        if (pixelsOf(radius, s.position) < kSmallestShadowPixels) continue;
         shadows.push_back(s);
     }
     _renderer.DrawShadows(view, shadows);
     _renderer.DrawMeshes(view, light, _batches, true);
 
-    _particles.clear();
-    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
-        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
-        if (!((1u << (ps->gameObject().layer() & 31)) & mask)) continue;
-        for (const Particle& p : ps->particles()) {
-            ParticleInstance pi;
-            pi.position = ps->WorldPosition(p);
-            if (!frustum.SphereVisible(pi.position, p.size)) continue;
-            pi.size = p.size;
-            pi.color = ToVec4(p.color);
-            _particles.push_back(pi);
-        }
-    }
-    _renderer.DrawParticles(view, _particles, false);
+    _cameraParticles.clear();
+    for (size_t i = 0; i < _particles.size(); ++i)
+        if ((_particleLayers[i] & mask) && frustum.SphereVisible(_particles[i].position, _particles[i].size))
+            _cameraParticles.push_back(_particles[i]);
+    _renderer.DrawParticles(view, _cameraParticles);
     glFlush();
 }
 
@@ -301,7 +286,7 @@ void SceneRenderer::Render(int width, int height) {
     }
     for (Camera* camera : cameras)
         if (!camera->targetTexture()) DrawCamera(*camera);
-    _ui.Draw(*this, width, height);
+    _ui.Draw(*this);
 
     // Render textures are drawn after the screen and shown from the next frame on:
     // sampling one in the frame that drew it would make the software rasteriser stop

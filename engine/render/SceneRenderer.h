@@ -69,7 +69,10 @@ private:
     std::vector<Drawable> _drawables;
     std::vector<ShadowInstance> _shadows;
     std::vector<uint32_t> _shadowLayers;
-    std::vector<ParticleInstance> _particles;
+    std::vector<const Drawable*> _grounds;
+    std::vector<ParticleInstance> _particles;       // this frame's, in the world
+    std::vector<uint32_t> _particleLayers;          // the layer bit of each
+    std::vector<ParticleInstance> _cameraParticles; // those the current camera sees
     RenderStats _lastStats;
 };
 

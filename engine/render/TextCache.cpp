@@ -59,17 +59,9 @@ TTF_Font* TextCache::Face(const TextKey& key) {
     return font;
 }
 
-int TextCache::LineHeight(int pixelSize) {
-    TextKey key;
-    key.pixelSize = pixelSize;
-    TTF_Font* font = Face(key);
-    return font ? TTF_FontLineSkip(font) : pixelSize;
-}
-
 void TextCache::Measure(const TextKey& key, int& width, int& height) {
     width = height = 0;
-    TTF_Font* font = Face(key);
-    if (!font || key.text.empty()) return;
+    if (key.text.empty()) return;
     // A wrapped or multi-line text is measured by rendering it; a plain line is cheaper.
     if (key.wrapWidth > 0 || key.text.find('\n') != std::string::npos) {
         TextTexture t = Get(key);
@@ -77,7 +69,19 @@ void TextCache::Measure(const TextKey& key, int& width, int& height) {
         height = t.height;
         return;
     }
-    TTF_SizeUTF8(font, key.text.c_str(), &width, &height);
+    // Sizing a face flushes its glyph cache: a text measured every frame (best fit)
+    // is measured once while it is in use.
+    auto it = _sizes.find(key);
+    if (it == _sizes.end()) {
+        TTF_Font* font = Face(key);
+        if (!font) return;
+        Size s;
+        TTF_SizeUTF8(font, key.text.c_str(), &s.width, &s.height);
+        it = _sizes.emplace(key, s).first;
+    }
+    it->second.lastUsed = _frame;
+    width = it->second.width;
+    height = it->second.height;
 }
 
 TextTexture TextCache::Get(const TextKey& key) {
@@ -115,12 +119,16 @@ TextTexture TextCache::Get(const TextKey& key) {
 
 void TextCache::EndFrame(int maxIdleFrames) {
     ++_frame;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (_frame - it->second.lastUsed > uint64_t(maxIdleFrames))
-            it = _entries.erase(it);
-        else
-            ++it;
-    }
+    auto evict = [this, maxIdleFrames](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (_frame - it->second.lastUsed > uint64_t(maxIdleFrames))
+                it = map.erase(it);
+            else
+                ++it;
+        }
+    };
+    evict(_entries);
+    evict(_sizes);
 }
 
 }  // namespace engine::render

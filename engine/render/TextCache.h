@@ -48,9 +48,8 @@ public:
     TextTexture Get(const TextKey& key);
     // The size the text would take, in pixels, without making a texture.
     void Measure(const TextKey& key, int& width, int& height);
-    int LineHeight(int pixelSize);
 
-    // Frees textures unused for `maxIdleFrames` frames; call once per frame.
+    // Frees textures and sizes unused for `maxIdleFrames` frames; call once per frame.
     void EndFrame(int maxIdleFrames = 120);
     size_t size() const { return _entries.size(); }
 
@@ -63,6 +62,11 @@ private:
         TextTexture info;
         uint64_t lastUsed = 0;
     };
+    struct Size {
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
     TTF_Font* Face(const TextKey& key);
 
     TTF_Font* _regular = nullptr;
@@ -70,6 +74,7 @@ private:
     bool _ownsTtf = false;
     uint64_t _frame = 0;
     std::unordered_map<TextKey, Entry, KeyHash> _entries;
+    std::unordered_map<TextKey, Size, KeyHash> _sizes;  // measured single lines
 };
 
 }  // namespace engine::render

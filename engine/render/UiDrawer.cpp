@@ -256,8 +256,8 @@ const std::vector<UiQuad>& UiDrawer::Build(TextCache& text, GpuTextures& texture
     return _quads;
 }
 
-void UiDrawer::Draw(SceneRenderer& scene, int width, int height) {
-    scene.renderer().DrawUi(Build(scene.text(), scene.textures()), width, height);
+void UiDrawer::Draw(SceneRenderer& scene) {
+    scene.renderer().DrawUi(Build(scene.text(), scene.textures()));
 }
 
 }  // namespace engine::render

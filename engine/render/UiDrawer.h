@@ -23,8 +23,8 @@ void FillLinear(const Image& image, float amount, UiQuad& quad);
 
 class UiDrawer {
 public:
-    // Draws every canvas, then the joystick, over the whole target.
-    void Draw(SceneRenderer& scene, int width, int height);
+    // Draws every canvas, then the joystick, over the whole current target.
+    void Draw(SceneRenderer& scene);
     // The quads of the current UI without drawing them (what Draw sends).
     const std::vector<UiQuad>& Build(TextCache& text, GpuTextures& textures);
 

@@ -168,18 +168,7 @@ int RunWindowed(const WindowOptions& options, const std::function<void()>& start
         std::fprintf(stderr, "farmherd: %s\n", error.c_str());
         return 1;
     }
-    bool ownEngine = !Engine::IsRunning();
     bool screenshot = !options.screenshotPath.empty();
-    if (ownEngine) {
-        EngineConfig config;
-        // A screenshot shows the same moment every time: frames of 1/60 s of game
-        // time, however long the software renderer takes to draw them.
-        if (screenshot)
-            config.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
-        else
-            config.clock = std::make_unique<RealClock>();
-        Engine::Init(std::move(config));
-    }
     window->Attach();
 
     std::unique_ptr<AudioDevice> audio;
@@ -219,8 +208,6 @@ int RunWindowed(const WindowOptions& options, const std::function<void()>& start
     if (audio) audio->Close();
     if (options.stats) std::printf("%s\n", stats.Summary().c_str());
 
-    // The engine's objects go before the window and its GL context.
-    if (ownEngine) Engine::Shutdown();
     audio.reset();
     window.reset();
     return exitCode;

@@ -84,11 +84,10 @@ private:
 };
 
 // Opens the window and runs the game until it quits; answers the process exit code.
-// Inits the engine (real clock; a fixed 1/60 s frame clock for a screenshot) unless it
-// is already running, attaches the window, opens the audio device, calls `startGame`
-// (which loads the first scene) and runs frames until the window closes, the game asks
-// to quit (Engine::RequestQuit) or the time is up. An engine this call started is shut
-// down before it returns. Failures print one line to stderr and answer 1.
+// Needs a running engine (for a screenshot, on a fixed 1/60 s frame clock). Attaches
+// the window, opens the audio device, calls `startGame` (which loads the first scene)
+// and runs frames until the window closes, the game asks to quit (Engine::RequestQuit)
+// or the time is up. Failures print one line to stderr and answer 1.
 int RunWindowed(const WindowOptions& options, const std::function<void()>& startGame);
 
 }  // namespace engine::render

@@ -118,11 +118,6 @@ void Timers::DisposeAll() {
         if (!t.dead) Retire(t);
 }
 
-int Timers::PendingCount() {
-    int n = 0;
-    for (const auto& t : S().timers)
-        if (!t.dead) ++n;
-    return n;
-}
+int Timers::PendingCount() { return int(S().timers.size() - S().deadCount); }
 
 }  // namespace engine

@@ -118,28 +118,6 @@ void Compact() {
 
 Transform& TransformOf(Object* owner) { return static_cast<GameObject*>(owner)->transform(); }
 
-// Quat::Euler written out (q = qy * qx * qz from half-angle sines and cosines): an
-// endless spin evaluates it every frame, and this form skips three axis-angle
-// constructions. RotateBy's tests pin it to Quat::Euler.
-Quaternion EulerFast(const Vector3& deg) {
-    const Vector3 h = deg * (Mathf::Deg2Rad * 0.5f);
-    const float cx = std::cos(h.x), sx = std::sin(h.x);
-    const float cy = std::cos(h.y), sy = std::sin(h.y);
-    const float cz = std::cos(h.z), sz = std::sin(h.z);
-    return Quaternion(cx * cy * cz + sx * sy * sz,   // w
-                      cy * sx * cz + cx * sy * sz,   // x
-                      cx * sy * cz - cy * sx * sz,   // y
-                      cx * cy * sz - sx * sy * cz);  // z
-}
-
-Vector3 WrapEuler(const Vector3& e) {
-    auto wrap = [](float v) {
-        float r = std::fmod(v, 360.0f);
-        return r < 0.0f ? r + 360.0f : r;
-    };
-    return {wrap(e.x), wrap(e.y), wrap(e.z)};
-}
-
 float SpeedDistance(const TweenData& t) {
     switch (t.kind) {
         case Kind::Rotation:
@@ -202,9 +180,9 @@ void Apply(size_t i, Object* owner, float p, bool backward) {
         case Kind::LocalRotation:
             TransformOf(owner).SetLocalRotation(glm::slerp(t.qFrom, t.qTo, e));
             break;
-        case Kind::RotateBy: TransformOf(owner).SetRotation(EulerFast(Vec3::LerpUnclamped(t.from, t.to, e))); break;
+        case Kind::RotateBy: TransformOf(owner).SetEulerAngles(Vec3::LerpUnclamped(t.from, t.to, e)); break;
         case Kind::LocalRotateBy:
-            TransformOf(owner).SetLocalRotation(EulerFast(Vec3::LerpUnclamped(t.from, t.to, e)));
+            TransformOf(owner).SetLocalEulerAngles(Vec3::LerpUnclamped(t.from, t.to, e));
             break;
         case Kind::Scale: TransformOf(owner).SetLocalScale(Vec3::LerpUnclamped(t.from, t.to, e)); break;
         case Kind::Float: t.accessor->set(Mathf::LerpUnclamped(t.from.x, t.to.x, e)); break;
@@ -230,7 +208,9 @@ void Shift(TweenData& t) {
     Vector3 change = t.to - t.from;
     // Whole turns leave the rotation unchanged; wrapping keeps the angles small so that
     // an endless spin does not lose float precision.
-    t.from = (t.kind == Kind::RotateBy || t.kind == Kind::LocalRotateBy) ? WrapEuler(t.to) : t.to;
+    t.from = t.to;
+    if (t.kind == Kind::RotateBy || t.kind == Kind::LocalRotateBy)
+        for (int a = 0; a < 3; ++a) t.from[a] = Mathf::Repeat(t.to[a], 360.0f);
     t.to = t.from + change;
 }
 
@@ -271,7 +251,7 @@ void Advance(size_t i, float dt) {
             return;
         }
         ++t->completedLoops;
-        if (t->loops >= 0 && t->completedLoops >= std::max(1, t->loops)) {
+        if (t->loops >= 0 && t->completedLoops >= t->loops) {
             FinishAtEnd(i, owner);
             return;
         }
@@ -314,7 +294,7 @@ void End(size_t i, bool complete) {
         if (s.tweens[i].dead) return;
     }
     TweenData& u = s.tweens[i];
-    int last = std::max(1, u.loops) - 1;
+    int last = u.loops - 1;
     if (u.loopType == LoopType::Incremental)
         for (int k = u.completedLoops; k < last; ++k) Shift(u);
     u.completedLoops = last + 1;
