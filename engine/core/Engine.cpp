@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -113,6 +114,7 @@ void Engine::Shutdown() {
     e.onShutdown.clear();
     for (auto& fn : hooks) fn();
     detail::ResetWorld();
+    detail::DestroyRunStates();
     for (auto& p : e.phases) p.clear();
     SceneManager::Reset();
     e.running = false;
