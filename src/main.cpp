@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/core/LevelController.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -142,6 +143,12 @@ int main(int argc, char** argv) {
     app.headless = !window;
     if (AppResult r = Application::Configure(app); !r) {
         std::cerr << "farmherd: " << r.error << "\n";
+        Engine::Shutdown();
+        return 1;
+    }
+    // The level table: a round cannot start without it.
+    if (std::string error; !BalanceData::Load(error)) {
+        std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
     }
