@@ -51,7 +51,8 @@ void Logger::Init() {
     }
     ActivityRef ref = ActivityRef::Fetch();
     s._veltaActivity = ref.activity;
-    if (auto name = s._veltaActivity.CallStatic<std::string>("getLogger")) s._logger = java::Object::New(name.value());
+    auto name = s._veltaActivity.CallStatic<std::string>("getLogger");
+    s._logger = name ? java::Object::New(name.value()) : java::Object();
 
     // seam: AdsSystem.AdsLogger.OnLogEventWithErrorAndPlacement -> LogAdErrorAndPlacementEvent (ads event log)
     // seam: AdsSystem.AdsLogger.OnLogEventWithPlacement -> LogAdWithPlacementEvent (ads event log)

@@ -581,4 +581,14 @@ std::shared_ptr<AndroidSim> InstallAndroidSim(Config config) {
     return sim;
 }
 
+std::string InstallFromOptions(const std::string& configPath, const std::vector<std::string>& sets,
+                               const std::string& recordPath) {
+    Config config;
+    if (std::string error = LoadConfig(configPath, sets, config); !error.empty()) return error;
+    auto sim = std::make_shared<AndroidSim>(std::move(config));
+    if (!recordPath.empty() && !sim->RecordTo(recordPath)) return "android-sim record '" + recordPath + "': cannot be written";
+    Install(sim);
+    return {};
+}
+
 }  // namespace java::sim

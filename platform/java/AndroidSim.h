@@ -168,4 +168,9 @@ private:
 // java::Install) and answers it.
 std::shared_ptr<AndroidSim> InstallAndroidSim(Config config = {});
 
+// The program's --platform android-sim: a runtime with the config of LoadConfig(path,
+// sets), recording to `recordPath` when one is given. Answers "" or the error.
+std::string InstallFromOptions(const std::string& configPath, const std::vector<std::string>& sets,
+                               const std::string& recordPath);
+
 }  // namespace java::sim
