@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    std::string promoServer;
 };
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -91,6 +93,10 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -151,6 +157,14 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
+    }
+    // With a promo server, cross-promotion starts at launch and preloads both formats, as
+    // the plug-in and splash ad controllers do on a phone (the default one does not).
+    if (!o.promoServer.empty()) {
+        CrossPromoSystem::CrossPromo::SetServerBaseUrl(o.promoServer);
+        CrossPromoSystem::CrossPromo::Init();
+        CrossPromoSystem::CrossPromo::RequestInterstitial();
+        CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
 
 #ifdef FARMHERD_HAS_WINDOW
