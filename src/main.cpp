@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,7 @@ struct Options {
     std::string simConfig;
     std::vector<std::string> simSets;
     std::string simRecord;
+    std::string promoServer;
 };
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
     cli.add_option("--android-sim-config", o.simConfig, "android-sim: JSON file of the simulated plug-in's answers");
     cli.add_option("--android-sim-set", o.simSets, "android-sim: one answer as key=value (repeatable)");
     cli.add_option("--android-sim-record", o.simRecord, "android-sim: write every Java call to this file");
+    cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -169,6 +175,14 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
+    }
+    // With a promo server, cross-promotion starts at launch and preloads both formats, as
+    // the plug-in and splash ad controllers do on a phone (the default one does not).
+    if (!o.promoServer.empty()) {
+        CrossPromoSystem::CrossPromo::SetServerBaseUrl(o.promoServer);
+        CrossPromoSystem::CrossPromo::Init();
+        CrossPromoSystem::CrossPromo::RequestInterstitial();
+        CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
 
 #ifdef FARMHERD_HAS_WINDOW

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "ads/AdsLogger.h"
 #include "ads/plugin/Android.h"
 #include "ads/plugin/VeltaErrorTracker.h"
+#include "crosspromo/CrossPromoLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -54,9 +56,9 @@ void Logger::Init() {
     auto name = s._veltaActivity.CallStatic<std::string>("getLogger");
     s._logger = name ? java::Object::New(name.value()) : java::Object();
 
-    // seam: AdsSystem.AdsLogger.OnLogEventWithErrorAndPlacement -> LogAdErrorAndPlacementEvent (ads event log)
-    // seam: AdsSystem.AdsLogger.OnLogEventWithPlacement -> LogAdWithPlacementEvent (ads event log)
-    // seam: CrossPromoSystem.Log.CrossPromoLogger.OnLogTypedEventWithAppName -> LogCrossEvent (cross-promo event log)
+    Forward(AdsSystem::AdsLogger::OnLogEventWithErrorAndPlacement(), &Logger::LogAdErrorAndPlacementEvent);
+    Forward(AdsSystem::AdsLogger::OnLogEventWithPlacement(), &Logger::LogAdWithPlacementEvent);
+    Forward(CrossPromoSystem::Log::CrossPromoLogger::OnLogTypedEventWithAppName, &Logger::LogCrossEvent);
     if (auto* tracker = VeltaErrorTracker::Instance()) {
         auto sub = tracker->OnLogError.Subscribe(&Logger::LogErrorEvent);
         engine::Ref<VeltaErrorTracker> ref(tracker);

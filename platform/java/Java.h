@@ -64,7 +64,8 @@ public:
     Object() = default;
     explicit Object(std::shared_ptr<ObjectHandle> handle) : _handle(std::move(handle)) {}
 
-    // new <className>(args...); a null object when that fails.
+    // new <className>(args...); a null object when that fails (a constructor that
+    // answers null or no object counts as failed).
     template <class... A>
     static Object New(std::string_view className, A&&... args);
 
@@ -271,9 +272,12 @@ Result<R> Typed(Outcome out, const std::string& className, std::string_view memb
 template <class... A>
 Object Object::New(std::string_view className, A&&... args) {
     std::string cls(className);
-    return detail::Typed<Object>(detail::Run(detail::Op::New, cls, "<init>", nullptr, Args{Value(std::forward<A>(args))...}),
-                                 cls, "<init>")
-        .value_or(Object());
+    Outcome out = detail::Run(detail::Op::New, cls, "<init>", nullptr, Args{Value(std::forward<A>(args))...});
+    if (out.ok() && !out.value.template As<Object>()) {
+        (void)detail::WrongType(cls, "<init>", Kind::Object, out.value);
+        return Object();
+    }
+    return detail::Typed<Object>(std::move(out), cls, "<init>").value_or(Object());
 }
 
 template <class R, class... A>

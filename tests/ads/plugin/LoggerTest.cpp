@@ -2,7 +2,9 @@
 // remembers.
 #include <gtest/gtest.h>
 
+#include "ads/AdsLogger.h"
 #include "ads/plugin/Logger.h"
+#include "crosspromo/CrossPromoLogger.h"
 #include "ads/plugin/VeltaErrorTracker.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/ads/plugin/PluginFixture.h"
@@ -131,6 +133,43 @@ TEST_F(LoggerTest, AFailingPluginLoggerIsLoggedAndNothingElseHappens) {
     EXPECT_EQ(LogCount("Java call failed: com.missing.Logger.<init>: java.lang.ClassNotFoundException"), 1);
     sim->ClearCalls();
     Logger::LogFpsEvent(30);
+    EXPECT_EQ(sim->CallCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoggerTest, TheEventLogsReachThePluginOnceSubscribed) {
+    AndroidLogger();
+    Logger::LogLevelEvent("PASSLEVEL", 6);
+    sim->ClearCalls();
+    using AdsSystem::AdsLogger;
+    AdsLogger::LogEvent(AdsSystem::AD_SOURCE::ADMOB, AdsSystem::AD_TYPE::INTER, AdsSystem::AD_EVENT::LOADED,
+                        std::string("ca-inter"));
+    AdsLogger::LogEvent(AdsSystem::AD_SOURCE::FB, AdsSystem::AD_TYPE::REWARDED, AdsSystem::AD_EVENT::FAILED,
+                        std::string("no fill"), std::string("fb-rew"));
+    AdsLogger::LogEvent(AdsSystem::AD_SOURCE::FB, AdsSystem::AD_TYPE::BANNER, AdsSystem::AD_EVENT::DISABLE);
+    CrossPromoSystem::Log::CrossPromoLogger::LogEvent(CrossPromoSystem::CROSS_TYPE::INTER,
+                                                      CrossPromoSystem::Log::CROSS_EVENT::SHOWED, "Ranch");
+    std::vector<std::string> lines;
+    for (const auto& c : sim->Calls()) lines.push_back(c.ToString());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         plugintest::LoggerCall("logAdEvent(GameActivity, [\"ADMOB\", \"INTER\", \"LOADED\", \"ca-inter\"])"),
+                         plugintest::LoggerCall(
+                             "logAdEvent(GameActivity, [\"FB\", \"REWARDED\", \"FAILED\", \"no fill\", \"fb-rew\"])"),
+                         plugintest::LoggerCall("logCrossPromoEvent(GameActivity, \"INTER\", \"SHOWED\", \"Ranch\", 6)"),
+                     }));
+    EXPECT_TRUE(Logged("FB: BANNER : DISABLE")) << "the plain form stays in the engine log";
+}
+
+TEST_F(LoggerTest, WithTheLoggerDisabledTheAdsEventsStayInTheEngineLog) {
+    Android();
+    Logger::SetEnabled(false);
+    Logger::Init();
+    AdsSystem::AdsLogger::LogEvent(AdsSystem::AD_SOURCE::ADMOB, AdsSystem::AD_TYPE::INTER, AdsSystem::AD_EVENT::LOADED,
+                                   std::string("ca-inter"));
+    EXPECT_TRUE(Logged("ADMOB: INTER : LOADED"));
     EXPECT_EQ(sim->CallCount(), 0u);
 }
 
