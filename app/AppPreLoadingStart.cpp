@@ -3,6 +3,7 @@
 #include "ads/GlobalAds.h"
 #include "app/SceneController.h"
 #include "engine/core/Log.h"
+#include "session/SessionContoller.h"
 
 using namespace engine;
 using SceneSystem::SceneController;
@@ -19,7 +20,7 @@ void AppPreLoadingStart::Awake() {
     //    empty controller is installed in its place: nothing is requested or shown.
     GlobalAdsService::GlobalAds::Init(std::make_shared<EmptyGlobalAdsController>());
     // 4. The session controller.
-    Invoke(StartupServices::InitSession);
+    SessionSystem::SessionContoller::Init();
 }
 
 void AppPreLoadingStart::Start() { StartCoroutine(StartLoading()); }
@@ -35,7 +36,7 @@ Routine AppPreLoadingStart::StartLoading() {
 void AppPreLoadingStart::OnLoaded() {
     OnLoadedScene();
     // Runs while the screen is still fading out, before the first scene is unloaded.
-    Invoke(StartupServices::StartTrackGamePlayEvent);
+    SessionSystem::SessionContoller::StartTrackGamePlayEvent();
 }
 
 void AppPreLoadingStart::OnLoadedScene() {

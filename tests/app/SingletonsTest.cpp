@@ -2,6 +2,7 @@
 
 #include "app/Singletons.h"
 #include "engine/core/Scene.h"
+#include "session/ApplicationStates.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -11,9 +12,6 @@ public:
     int awakeSawInstance = -1;
     void Awake() override { awakeSawInstance = Instance() == this ? 1 : 0; }
 };
-namespace SessionSystem {
-class ApplicationStates : public CrossSceneSingelton<ApplicationStates> {};
-}  // namespace SessionSystem
 class Several : public CrossSceneSingelton<Several> {};
 class MapController : public SceneSingleton<MapController> {};
 
