@@ -1,6 +1,6 @@
 #include "app/AppPreLoadingStart.h"
 
-#include "ads/GlobalAds.h"
+#include "ads/DefauldGlobalAdController.h"
 #include "app/SceneController.h"
 #include "engine/core/Log.h"
 #include "session/SessionContoller.h"
@@ -15,10 +15,9 @@ void AppPreLoadingStart::Awake() {
     // 2. The pre-loading screen of this scene.
     PreLoadingUi = FindObjectOfType<PreLoadingUIController>();
     if (!PreLoadingUi) Log::Error("AppPreLoadingStart: no PreLoadingUIController in the loaded scenes");
-    // 3. The run-wide ad controller behind the ads facade. The default controller (ads
-    //    manager, network adapters, plug-in bridge) is not part of the build yet, so the
-    //    empty controller is installed in its place: nothing is requested or shown.
-    GlobalAdsService::GlobalAds::Init(std::make_shared<EmptyGlobalAdsController>());
+    // 3. The run-wide ad controller behind the ads facade: it starts the ads manager and
+    //    preloads a banner, an interstitial and a rewarded video.
+    GlobalAdsService::GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
     // 4. The session controller.
     SessionSystem::SessionContoller::Init();
 }

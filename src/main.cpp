@@ -7,11 +7,14 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/core/LevelController.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -36,6 +39,7 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    std::string promoServer;
 };
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -59,8 +63,8 @@ int RunHeadless(const Options& o) {
         }
     } else {
         double seconds = o.seconds >= 0 ? o.seconds : kDefaultHeadlessSeconds;
-        double end = Engine::clock().Now() + seconds - 1e-9;
-        while (Engine::clock().Now() < end && !Engine::QuitRequested()) {
+        const double end = Engine::clock().Now() + seconds;
+        while (!Time::Reached(Engine::clock().Now(), end) && !Engine::QuitRequested()) {
             auto start = std::chrono::steady_clock::now();
             Engine::Frame();
             if (o.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame));
@@ -89,6 +93,10 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -143,6 +151,20 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << r.error << "\n";
         Engine::Shutdown();
         return 1;
+    }
+    // The level table: a round cannot start without it.
+    if (std::string error; !BalanceData::Load(error)) {
+        std::cerr << "farmherd: " << error << "\n";
+        Engine::Shutdown();
+        return 1;
+    }
+    // With a promo server, cross-promotion starts at launch and preloads both formats, as
+    // the plug-in and splash ad controllers do on a phone (the default one does not).
+    if (!o.promoServer.empty()) {
+        CrossPromoSystem::CrossPromo::SetServerBaseUrl(o.promoServer);
+        CrossPromoSystem::CrossPromo::Init();
+        CrossPromoSystem::CrossPromo::RequestInterstitial();
+        CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
 
 #ifdef FARMHERD_HAS_WINDOW
