@@ -67,6 +67,7 @@ bool IsValid(const CalendarTime& c) {
 
 struct WallClockState {
     std::shared_ptr<IWallClock> source = std::make_shared<SystemWallClock>();
+    ~WallClockState() { source->Detach(); }
 };
 
 }  // namespace
@@ -137,28 +138,27 @@ SettableWallClock::SettableWallClock(DateTime utc, int64_t utcOffsetSeconds)
     : _ticks(utc.utcTicks), _offset(utcOffsetSeconds) {
     if (_ticks == 0) _ticks = DateTime::FromUtc({2026, 6, 15, 12, 0, 0}).utcTicks;
     _lastRead = _ticks;
+}
+
+void SettableWallClock::Attach() {
+    _attached = engine::Engine::IsRunning();
     Anchor();
 }
 
-void SettableWallClock::Anchor() {
-    const bool running = engine::Engine::IsRunning();
-    _engineGeneration = running ? engine::Engine::Generation() : 0;
-    _engineAnchor = running ? engine::Engine::clock().Now() : 0.0;
+void SettableWallClock::Detach() {
+    // The engine clock may be gone already: go on from the last reading.
+    _ticks = _lastRead;
+    _attached = false;
 }
 
+void SettableWallClock::Anchor() { _engineAnchor = _attached ? engine::Engine::clock().Now() : 0.0; }
+
 int64_t SettableWallClock::UtcNowTicks() {
-    // Within one engine run the clock moves with the engine clock, measured from one
-    // anchor (so that frames of 1/60 s add no rounding); a new run goes on from the
-    // last reading of the previous one.
-    const bool running = engine::Engine::IsRunning();
-    if (!running || engine::Engine::Generation() != _engineGeneration) {
-        _ticks = _lastRead;
-        Anchor();
-    } else if (_follow) {
-        _lastRead = _ticks + int64_t(std::llround((engine::Engine::clock().Now() - _engineAnchor) * double(kTicksPerSecond)));
-        return _lastRead;
-    }
+    // While installed in a running engine the clock moves with the engine clock, measured
+    // from one anchor, so that frames of 1/60 s add up without rounding.
     _lastRead = _ticks;
+    if (_attached && _follow && engine::Engine::IsRunning())
+        _lastRead += int64_t(std::llround((engine::Engine::clock().Now() - _engineAnchor) * double(kTicksPerSecond)));
     return _lastRead;
 }
 
@@ -194,7 +194,10 @@ DateTime WallClock::Now() { return {Source().UtcNowTicks()}; }
 int64_t WallClock::UtcOffsetSeconds(const DateTime& moment) { return Source().UtcOffsetSeconds(moment.utcTicks); }
 
 void WallClock::SetSource(std::shared_ptr<IWallClock> clock) {
-    engine::PerRun<WallClockState>::Get().source = clock ? std::move(clock) : std::make_shared<SystemWallClock>();
+    auto& source = engine::PerRun<WallClockState>::Get().source;
+    source->Detach();
+    source = clock ? std::move(clock) : std::make_shared<SystemWallClock>();
+    source->Attach();
 }
 
 IWallClock& WallClock::Source() { return *engine::PerRun<WallClockState>::Get().source; }

@@ -55,6 +55,10 @@ public:
     virtual int64_t UtcNowTicks() = 0;
     // Seconds the local clock is ahead of UTC at that moment (time zone and daylight saving).
     virtual int64_t UtcOffsetSeconds(int64_t utcTicks) = 0;
+    // Installed as the wall clock of the running engine, and taken out again (at the
+    // latest when the engine run ends).
+    virtual void Attach() {}
+    virtual void Detach() {}
 };
 
 // The system's clock and time zone.
@@ -64,9 +68,10 @@ public:
     int64_t UtcOffsetSeconds(int64_t utcTicks) override;
 };
 
-// A clock that reads what it was set to, plus the engine clock's progress while an
-// engine runs (so that it moves with the virtual clock of a test), plus Advance().
-// Its time zone is a fixed offset from UTC.
+// A clock that reads what it was set to, plus Advance(), plus the engine clock's
+// progress while it is installed (so that it moves with the virtual clock of a test);
+// installed again in a later engine run, it goes on from its last reading. Its time
+// zone is a fixed offset from UTC.
 class SettableWallClock : public IWallClock {
 public:
     explicit SettableWallClock(DateTime utc = {}, int64_t utcOffsetSeconds = 0);
@@ -83,6 +88,8 @@ public:
 
     int64_t UtcNowTicks() override;
     int64_t UtcOffsetSeconds(int64_t) override { return _offset; }
+    void Attach() override;
+    void Detach() override;
 
 private:
     void Anchor();
@@ -91,7 +98,7 @@ private:
     int64_t _lastRead;  // the latest reading
     int64_t _offset;
     bool _follow = true;
-    uint64_t _engineGeneration = 0;
+    bool _attached = false;
     double _engineAnchor = 0;
 };
 
