@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -13,6 +15,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/app/AtomicFile.h"
+#include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
 
 #ifdef FARMHERD_HAS_WINDOW
@@ -39,6 +43,48 @@ struct Options {
     std::string screenshot;
     bool stats = false;
 };
+
+// --autoplay: a bot plays rounds headless and may write a report of them.
+struct AutoplayOptions {
+    bool enabled = false;
+    int rounds = 1;
+    std::string report;
+};
+
+// Why the report file cannot be written, or empty when it can.
+std::string ReportPathProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    if (!fs::is_directory(dir, ec)) return "its folder " + dir.string() + " does not exist";
+    if (access(dir.c_str(), W_OK) != 0) return "its folder " + dir.string() + " is not writable";
+    if (fs::exists(p, ec) && access(p.c_str(), W_OK) != 0) return "it is not writable";
+    return {};
+}
+
+int RunAutoplay(const AutoplayOptions& a) {
+    SceneManager::LoadScene(content::kAppPreLoadingIndex);
+    AutoPlay bot(a.rounds);
+    while (!bot.Done() && bot.stalled().empty() && !Engine::QuitRequested()) {
+        bot.BeforeFrame();
+        Engine::Frame();
+    }
+    Engine::SendApplicationQuit();
+    Engine::Shutdown();
+    int code = 0;
+    if (!bot.stalled().empty()) {
+        std::cerr << "farmherd: autoplay stopped: the " << bot.stalled() << "\n";
+        code = 1;
+    }
+    std::string error;
+    if (!a.report.empty() && !WriteFileAtomically(a.report, bot.ReportJson(), &error)) {
+        std::cerr << "farmherd: cannot write the report " << a.report << ": " << error << "\n";
+        code = 1;
+    }
+    return code;
+}
 
 // Headless runs last this long when neither --frames nor --seconds is given.
 constexpr double kDefaultHeadlessSeconds = 60.0;
@@ -89,8 +135,15 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));
     cli.add_option("--lang", o.lang, "System language code (en, ru, de, ...)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
-    cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
+    cli.add_option("--screenshot", o.screenshot, "Window: the bot plays --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    AutoplayOptions ap;
+    auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
+    cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
+    cli.add_option("--report", ap.report, "Autoplay: write a JSON array of the rounds to this file")->needs(autoplay);
+    autoplay->excludes(frames)->excludes(seconds)->excludes("--scene");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -100,6 +153,12 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
+
+    if (!ap.report.empty())
+        if (std::string problem = ReportPathProblem(ap.report); !problem.empty()) {
+            std::cerr << "farmherd: cannot write the report " << ap.report << ": " << problem << "\n";
+            return 1;
+        }
 
     content::RegisterContent();
 #ifdef FARMHERD_HAS_DEMO
@@ -159,10 +218,17 @@ int main(int argc, char** argv) {
         w.screenshotPath = o.screenshot;
         w.seconds = o.seconds;
         w.stats = o.stats;
-        int code = render::RunWindowed(w, [&] { LoadFirstScene(o); });
+        // A screenshot shows a round in play: the bot plays it.
+        std::shared_ptr<AutoPlay> bot;
+        if (ap.enabled || !o.screenshot.empty()) bot = std::make_shared<AutoPlay>(ap.enabled ? ap.rounds : 1 << 20);
+        int code = render::RunWindowed(w, [&] {
+            LoadFirstScene(o);
+            if (bot) AutoPlayDriver::Start(bot);
+        });
         Engine::Shutdown();
         return code;
     }
 #endif
+    if (ap.enabled) return RunAutoplay(ap);
     return RunHeadless(o);
 }
