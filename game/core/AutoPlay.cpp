@@ -126,6 +126,7 @@ void AutoPlay::Track(GameController& gc) {
         _current = Round{};
         _seenAt = now;
         _target = nullptr;
+        _hazardsFoundAt = -1;
         _continueTappedAt = -1;
         ReleaseStick();
     }
@@ -214,23 +215,35 @@ void AutoPlay::Steer(GameController& gc) {
     if (glm::length(value) < 1e-4f) value = {0, 1};
     value = glm::normalize(value);
 
-    float radius = Input::joystick().radius();
     if (!_stickHeld) {
         _stickOrigin = {Screen::width() * 0.5f, Screen::height() * 0.28f};
         UIInput::PointerDown(_stickOrigin, kStickFinger);
         _stickHeld = true;
+        _stickValue = Vector2(0.0f);
     }
-    UIInput::PointerMove(_stickOrigin + value * radius * 0.9f, kStickFinger);
+    // A thumb rests while the heading holds; it moves when the heading changes.
+    if (glm::length(value - _stickValue) > 0.02f) {
+        _stickValue = value;
+        UIInput::PointerMove(_stickOrigin + value * Input::joystick().radius() * 0.9f, kStickFinger);
+    }
 }
 
-Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) const {
+Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     Vector2 from = Flat(head);
+    // What stands on the map is looked up twice a second; where it is, every frame.
+    double now = Time::timeAsDouble();
+    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 0.5) {
+        _hazardsFoundAt = now;
+        _hazards.clear();
+        for (const Hazard& h : kHazards)
+            for (GameObject* go : GameObject::FindGameObjectsWithTag(h.tag)) _hazards.push_back({go, h.margin});
+    }
     std::vector<Obstacle> obstacles;
-    for (const Hazard& h : kHazards)
-        for (GameObject* go : GameObject::FindGameObjectsWithTag(h.tag)) {
+    for (const auto& [hazard, margin] : _hazards)
+        if (GameObject* go = hazard.Get(); go && go->activeInHierarchy()) {
             // Close to an obstacle only its own size counts, and one the head already
             // stands in does not block the way out of it.
-            Obstacle o = Footprint(*go, h.margin);
+            Obstacle o = Footprint(*go, margin);
             if (o.Holds(from)) o = Footprint(*go, 0.2f);
             if (!o.Holds(from)) obstacles.push_back(o);
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
@@ -46,7 +47,7 @@ private:
     void TapControls(GameController& gc);
     void Steer(GameController& gc);
     void ReleaseStick();
-    engine::Vector3 ChooseHeading(const engine::Vector3& head, const engine::Vector3& goal) const;
+    engine::Vector3 ChooseHeading(const engine::Vector3& head, const engine::Vector3& goal);
 
     int _wanted;
     std::vector<Round> _rounds;
@@ -63,8 +64,11 @@ private:
     engine::Vector3 _startDirection{0, 0, 1};
     engine::Ref<engine::Object> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
+    std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
+    double _hazardsFoundAt = -1;
     bool _stickHeld = false;
     engine::Vector2 _stickOrigin{0.0f};
+    engine::Vector2 _stickValue{0.0f};
 };
 
 // Lets the bot play in a run whose frames the window drives: each Update it reads the
