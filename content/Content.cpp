@@ -9,6 +9,7 @@ void RegisterContent() {
     RegisterAppPreLoadingScene();
     RegisterGameScene();
     RegisterAnimalsScene();
+    RegisterHerdScene();
 }
 
 }  // namespace content
