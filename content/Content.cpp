@@ -10,6 +10,7 @@ void RegisterContent() {
     RegisterGameScene();
     RegisterAnimalsScene();
     RegisterHerdScene();
+    RegisterPromoScreens();
 }
 
 }  // namespace content
