@@ -427,6 +427,13 @@ GameObject* ModelPart(Transform& parent, PrimitiveType type, Color color, const 
     return go;
 }
 
+std::vector<std::string> AnimalModelSuffixes() {
+    std::vector<std::string> out;
+    for (int kind = 0; kind < kAnimalKinds; ++kind) out.push_back(std::to_string(kind));
+    for (const char* variant : kAnimalVariants) out.push_back(variant);
+    return out;
+}
+
 GameObject* BuildAnimalModel(const std::string& suffix, Transform& parent) {
     auto it = Builders().find(suffix);
     if (it == Builders().end()) return nullptr;

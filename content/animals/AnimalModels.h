@@ -2,6 +2,7 @@
 // The animals' looks: a small model of the renderer's primitives for each of the 18
 // kinds and the six colour variants, facing +z with its feet at y = 0.
 #include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -17,6 +18,9 @@ namespace content {
 // The model suffixes that have a template besides the kinds "0" … "17".
 inline constexpr const char* kAnimalVariants[] = {"0_pink", "1_white", "3_gray", "4_gray", "4_pink", "4_white"};
 inline constexpr int kAnimalKinds = 18;
+
+// Every model suffix: the kinds "0" … "17", then the variants.
+std::vector<std::string> AnimalModelSuffixes();
 
 // Builds the model of "Actors/Animal_" + suffix under `parent` (an object named
 // "Model"); none for an unknown suffix.

@@ -137,13 +137,10 @@ void BuildBurst(GameObject& root, Color start, Color end, int count, float speed
 }  // namespace
 
 void RegisterAnimalTemplates() {
-    auto animal = [](std::string suffix) {
+    for (const std::string& suffix : AnimalModelSuffixes())
         Resources::RegisterTemplate(kAnimalTemplatePrefix + suffix, [suffix](GameObject& root) {
             BuildAnimal(root, suffix);
         });
-    };
-    for (int kind = 0; kind < kAnimalKinds; ++kind) animal(std::to_string(kind));
-    for (const char* variant : kAnimalVariants) animal(variant);
 
     Resources::RegisterTemplate("CoinDestroyParticles", [](GameObject& root) {
         BuildBurst(root, Hex("#FFE14D"), Hex("#FFB300").WithAlpha(0.0f), 14, 3.5f, 0.22f, 0.6f);

@@ -5,6 +5,10 @@
 // "FenceIndestructible"; the herd itself; the "Animals" scene that shows every kind
 // side by side and the "Herd" scene that shows the herd in play.
 
+namespace engine {
+class Camera;
+}
+
 class GameController;
 class Player;
 
@@ -29,6 +33,9 @@ void RegisterHerdScene();
 // the level table. The herd's Awake (which loads the lead animal) runs when the
 // builder of the scene being built returns, or at once outside one.
 Player* BuildHerd(GameController* gameController);
+
+// The look-book scenes' stage: a camera ("Main Camera") over a meadow `size` units across.
+engine::Camera* BuildMeadow(float size, float fieldOfView);
 
 // Tail segments and slots per segment of the herd.
 int HerdSlotCount();

@@ -23,21 +23,10 @@ constexpr float kColumnGap = 2.3f;
 constexpr float kRowGap = 2.6f;
 
 void BuildAnimals(Scene) {
-    GameObject* cameraGo = GameObject::Create("Main Camera");
-    cameraGo->SetTag("MainCamera");
-    cameraGo->transform().SetPositionAndRotation({0.0f, 17.0f, -11.0f}, Quat::Euler(52.0f, 0.0f, 0.0f));
-    auto* camera = cameraGo->AddComponent<Camera>();
-    camera->SetFieldOfView(50.0f);
-    camera->SetBackgroundColor(Color::FromHex("#7EC8F0").value_or(Color::blue()));
+    Camera* camera = BuildMeadow(40.0f, 50.0f);
+    camera->transform().SetPositionAndRotation({0.0f, 17.0f, -11.0f}, Quat::Euler(52.0f, 0.0f, 0.0f));
 
-    GameObject* ground = CreatePrimitive(PrimitiveType::Plane, "Ground");
-    ground->transform().SetLocalScale({4.0f, 1.0f, 4.0f});
-    ground->GetComponent<MeshRenderer>()->material().SetColor(Color::FromHex("#8CCB5E").value_or(Color::green()));
-    ground->GetComponent<MeshRenderer>()->SetCastShadows(false);
-
-    std::vector<std::string> suffixes;
-    for (int kind = 0; kind < kAnimalKinds; ++kind) suffixes.push_back(std::to_string(kind));
-    for (const char* variant : kAnimalVariants) suffixes.push_back(variant);
+    const std::vector<std::string> suffixes = AnimalModelSuffixes();
     const float rows = float((int(suffixes.size()) + kColumns - 1) / kColumns);
     for (size_t i = 0; i < suffixes.size(); ++i) {
         float col = float(int(i) % kColumns) - float(kColumns - 1) * 0.5f;
@@ -51,6 +40,19 @@ void BuildAnimals(Scene) {
 }
 
 }  // namespace
+
+Camera* BuildMeadow(float size, float fieldOfView) {
+    GameObject* cameraGo = GameObject::Create("Main Camera");
+    cameraGo->SetTag("MainCamera");
+    auto* camera = cameraGo->AddComponent<Camera>();
+    camera->SetFieldOfView(fieldOfView);
+    camera->SetBackgroundColor(Color::FromHex("#7EC8F0").value_or(Color::blue()));
+    GameObject* ground = CreatePrimitive(PrimitiveType::Plane, "Ground");
+    ground->transform().SetLocalScale({size * 0.1f, 1.0f, size * 0.1f});  // the plane is 10 across
+    ground->GetComponent<MeshRenderer>()->material().SetColor(Color::FromHex("#8CCB5E").value_or(Color::green()));
+    ground->GetComponent<MeshRenderer>()->SetCastShadows(false);
+    return camera;
+}
 
 void RegisterAnimalsScene() { SceneManager::RegisterScene("Animals", kAnimalsIndex, BuildAnimals); }
 

@@ -3,6 +3,7 @@
 // every kind and the camera rides behind the lead.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/animals/AnimalModels.h"
 #include "content/animals/AnimalTemplates.h"
@@ -13,7 +14,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Camera.h"
-#include "engine/media/Renderer.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
@@ -47,16 +47,7 @@ public:
 };
 
 void BuildHerdShow(Scene) {
-    GameObject* cameraGo = GameObject::Create("Main Camera");
-    cameraGo->SetTag("MainCamera");
-    auto* camera = cameraGo->AddComponent<Camera>();
-    camera->SetFieldOfView(55.0f);
-    camera->SetBackgroundColor(Color::FromHex("#7EC8F0").value_or(Color::blue()));
-
-    GameObject* ground = CreatePrimitive(PrimitiveType::Plane, "Ground");
-    ground->transform().SetLocalScale({30.0f, 1.0f, 30.0f});
-    ground->GetComponent<MeshRenderer>()->material().SetColor(Color::FromHex("#8CCB5E").value_or(Color::green()));
-    ground->GetComponent<MeshRenderer>()->SetCastShadows(false);
+    Camera* camera = BuildMeadow(300.0f, 55.0f);
 
     // A long round with room for every animal here: this scene plays its own level.
     std::string error;
@@ -70,9 +61,9 @@ void BuildHerdShow(Scene) {
     round->player = herd;
 
     // Animals scattered ahead of the herd, every kind and variant.
+    const std::vector<std::string> suffixes = AnimalModelSuffixes();
     for (int i = 0; i < 90; ++i) {
-        int pick = Random::Range(0, kAnimalKinds + 6);
-        std::string suffix = pick < kAnimalKinds ? std::to_string(pick) : kAnimalVariants[pick - kAnimalKinds];
+        const std::string& suffix = suffixes[size_t(Random::Range(0, int(suffixes.size())))];
         Vector3 at(Random::Range(-14.0f, 14.0f), 0.0f, Random::Range(6.0f, 120.0f));
         Instantiate(Resources::LoadTemplate(kAnimalTemplatePrefix + suffix), at,
                     Quat::Euler(0.0f, float(Random::Range(0, 360)), 0.0f));

@@ -23,10 +23,11 @@ using farmherd::testing::HerdTest;
 
 namespace {
 
+// Every name the herd and the map load after "Actors/Animal_".
 std::vector<std::string> AllSuffixes() {
     std::vector<std::string> out;
-    for (int kind = 0; kind < content::kAnimalKinds; ++kind) out.push_back(std::to_string(kind));
-    for (const char* v : content::kAnimalVariants) out.push_back(v);
+    for (int kind = 0; kind < 18; ++kind) out.push_back(std::to_string(kind));
+    for (const char* v : {"0_pink", "1_white", "3_gray", "4_gray", "4_pink", "4_white"}) out.push_back(v);
     return out;
 }
 
