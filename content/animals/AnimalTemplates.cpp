@@ -10,7 +10,6 @@
 #include "engine/media/Material.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/world/Animal.h"
 
@@ -60,9 +59,9 @@ void BuildDust(Transform& root) {
     m.startSpeed = MinMaxCurve(0.6f, 1.4f);
     m.startSize = MinMaxCurve(0.16f, 0.3f);
     m.startColor = Hex("#D8C7A0").WithAlpha(0.85f);
-    m.maxParticles = 24;
+    m.maxParticles = 5;
     m.simulationSpace = ParticleSimulationSpace::World;
-    dust->emission().rateOverTime = 14.0f;
+    dust->emission().rateOverTime = 6.0f;
     dust->shape().shapeType = ParticleShapeType::Cone;
     dust->shape().radius = 0.2f;
     dust->shape().angle = 30.0f;
@@ -96,10 +95,9 @@ void BuildRunAnimation(GameObject& root, GameObject& model) {
 void BuildAnimal(GameObject& root, const std::string& suffix) {
     root.SetTag("Animal");
     root.SetLayer(kAnimalLayer);
-    RigidbodySettings body;
-    body.isKinematic = true;
-    body.useGravity = false;
-    root.AddComponent<Rigidbody>(body);
+    // A trigger box and no body: the engine reports a trigger's contacts without one and
+    // the collider follows the animal's transform, so the physics simulation never sees a
+    // standing or riding animal. A thrown one gets its falling body from the herd.
     root.AddComponent<BoxCollider>(BoxColliderSettings{{0.0f, 0.6f, 0.0f}, {0.9f, 1.2f, 1.3f}, true});
     GameObject* model = BuildAnimalModel(suffix, root.transform());
     BuildRunAnimation(root, *model);

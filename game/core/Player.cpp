@@ -157,9 +157,13 @@ void Player::FollowTail(float dt) {
         if (!line) continue;
         Transform& segment = line->transform();
         target = lead;
-        segment.LookAt(target);
-        segment.SetPosition(Vec3::Lerp(segment.position(), target, t));
-        lead = segment.position();
+        const Vector3 from = segment.position();
+        // Turned to look at the target from where it stands, then moved: one change of
+        // the segment (its slots and animals follow it once, not twice).
+        const Vector3 look = target - from;
+        const Quaternion facing = Vec3::Dot(look, look) >= 1e-12f ? Quat::LookRotation(look) : segment.rotation();
+        lead = Vec3::Lerp(from, target, t);
+        segment.SetPositionAndRotation(lead, facing);
     }
 }
 

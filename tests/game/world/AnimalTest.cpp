@@ -54,7 +54,7 @@ TEST_F(HerdTest, EveryKindAndVariantHasALooseAnimalTemplateWithItsOwnLook) {
         ASSERT_TRUE(animal) << suffix;
         auto* box = go->GetComponent<BoxCollider>();
         ASSERT_TRUE(box && box->isTrigger()) << suffix;
-        ASSERT_TRUE(go->GetComponent<Rigidbody>() && go->GetComponent<Rigidbody>()->isKinematic()) << suffix;
+        EXPECT_FALSE(go->GetComponent<Rigidbody>()) << suffix << ": a standing animal stays out of the simulation";
         ASSERT_TRUE(animal->Model() && animal->_circleSprite && animal->_runDust && animal->_animalAnimator) << suffix;
         EXPECT_TRUE(animal->_circleSprite->activeSelf()) << "a loose animal shows its ring";
         EXPECT_FALSE(animal->isAttached || animal->isParented || animal->isCatched || animal->isMoveToHead);
