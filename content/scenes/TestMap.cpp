@@ -111,10 +111,36 @@ void Rock(Vector3 at, float size) {
          {1.0f * size, 0.7f * size, 0.9f * size}, Hex("#B7BEC2"));
 }
 
+void Barn(Vector3 at, float yaw) {
+    GameObject* barn = GameObject::Create("Barn");
+    barn->transform().SetPositionAndRotation(at, Quat::Euler(0, yaw, 0));
+    Transform* t = &barn->transform();
+    Color red = Hex("#C0392B"), roof = Hex("#7B241C"), white = Hex("#FDFEFE");
+    Part(PrimitiveType::Box, "Walls", t, {0, 2.0f, 0}, {7, 4, 5}, red);
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* slope = Part(PrimitiveType::Box, "Roof", t, {side * 1.9f, 4.9f, 0}, {4.6f, 0.35f, 5.6f}, roof);
+        slope->transform().SetLocalRotation(Quat::Euler(0, 0, -side * 35.0f));
+    }
+    Part(PrimitiveType::Box, "Gable", t, {0, 4.6f, 0}, {4.2f, 1.6f, 4.9f}, red);
+    Part(PrimitiveType::Box, "Door", t, {0, 1.4f, -2.52f}, {2.4f, 2.8f, 0.06f}, Hex("#922B21"));
+    for (float x : {-1.25f, 1.25f})
+        Part(PrimitiveType::Box, "Trim", t, {x, 1.45f, -2.56f}, {0.18f, 2.9f, 0.06f}, white);
+    Part(PrimitiveType::Box, "Trim", t, {0, 2.9f, -2.56f}, {2.7f, 0.18f, 0.06f}, white);
+    GameObject* cross = Part(PrimitiveType::Box, "Trim", t, {0, 1.4f, -2.58f}, {0.16f, 3.4f, 0.05f}, white);
+    cross->transform().SetLocalRotation(Quat::Euler(0, 0, 40));
+    Part(PrimitiveType::Box, "Loft", t, {0, 4.1f, -2.52f}, {1.0f, 1.0f, 0.06f}, white);
+}
+
+void HayBale(Vector3 at, float yaw) {
+    GameObject* bale = Part(PrimitiveType::Cylinder, "Bale", nullptr, at + Vector3(0, 0.6f, 0), {1.2f, 0.55f, 1.2f},
+                            Hex("#E9C46A"));
+    bale->transform().SetRotation(Quat::Euler(0, yaw, 90));
+}
+
 // A repeatable jitter in [-1, 1] for grid cell (i, j): the map is content, the same on
 // every run, whatever the seed.
 float Jitter(int i, int j, int salt) {
-    uint32_t h = uint32_t(i * 73856093) ^ uint32_t(j * 19349663) ^ uint32_t(salt * 83492791);
+    uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u ^ uint32_t(salt) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -148,10 +174,22 @@ void BuildTestMap() {
         rockAt.push_back(rocks[i] * half);
         Rock(rocks[i] * half, 1.0f + 0.2f * float(i % 2));
     }
+    const Vector3 barnAt{-half * 0.45f, 0, half + 8.0f};
     for (int i = 0; i < 28; ++i) {
         float angle = float(i) * 2.0f * Mathf::PI / 28.0f;
         float r = half + 5.0f + 3.0f * (Jitter(i, 0, 7) + 1.0f);
-        Tree({std::sin(angle) * r, 0, std::cos(angle) * r}, 0.9f + 0.25f * Jitter(i, 1, 9));
+        Vector3 at{std::sin(angle) * r, 0, std::cos(angle) * r};
+        if (Vec3::Distance(at, barnAt) > 8.0f) Tree(at, 0.9f + 0.25f * Jitter(i, 1, 9));
+    }
+
+    Barn(barnAt, 0.0f);
+    HayBale(barnAt + Vector3(5.5f, 0, -3.0f), 20.0f);
+    HayBale(barnAt + Vector3(6.8f, 0, -1.5f), -10.0f);
+    // Tufts of longer grass on the pasture, scattered the same way every time.
+    for (int i = 0; i < 40; ++i) {
+        Vector3 p{Jitter(i, 3, 11) * (half - 1.5f), 0, Jitter(i, 4, 13) * (half - 1.5f)};
+        Part(PrimitiveType::Sphere, "Tuft", nullptr, p + Vector3(0, 0.05f, 0), {1.1f, 0.2f, 0.8f}, Hex("#5FAE48"),
+             false);
     }
 
     GameObject* playerPoint = GameObject::Create("PlayerPoint");
