@@ -71,15 +71,8 @@ std::string ReportPathProblem(const std::string& path) {
     return {};
 }
 
-int RunAutoplay(const AutoplayOptions& a) {
-    SceneManager::LoadScene(content::kAppPreLoadingIndex);
-    AutoPlay bot(a.rounds);
-    while (!bot.Done() && bot.stalled().empty() && !Engine::QuitRequested()) {
-        bot.BeforeFrame();
-        Engine::Frame();
-    }
-    Engine::SendApplicationQuit();
-    Engine::Shutdown();
+// Names a stuck round and writes the report; answers the exit code.
+int FinishAutoplay(const AutoPlay& bot, const AutoplayOptions& a) {
     int code = 0;
     if (!bot.stalled().empty()) {
         std::cerr << "farmherd: autoplay stopped: the " << bot.stalled() << "\n";
@@ -91,6 +84,18 @@ int RunAutoplay(const AutoplayOptions& a) {
         code = 1;
     }
     return code;
+}
+
+int RunAutoplay(const AutoplayOptions& a) {
+    SceneManager::LoadScene(content::kAppPreLoadingIndex);
+    AutoPlay bot(a.rounds);
+    while (!bot.Done() && bot.stalled().empty() && !Engine::QuitRequested()) {
+        bot.BeforeFrame();
+        Engine::Frame();
+    }
+    Engine::SendApplicationQuit();
+    Engine::Shutdown();
+    return FinishAutoplay(bot, a);
 }
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -258,6 +263,7 @@ int main(int argc, char** argv) {
             if (bot) AutoPlayDriver::Start(bot);
         });
         Engine::Shutdown();
+        if (ap.enabled && code == 0) return FinishAutoplay(*bot, ap);
         return code;
     }
 #endif
