@@ -3,6 +3,7 @@
 #include "ads/Ads.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "session/ApplicationStates.h"
 
 using namespace AdsSystem;
 using engine::Invoke;
@@ -26,9 +27,13 @@ void KarvonaInit() {}
 void KarvonaSetUpAdIds() {}
 // seam: KarvonaSDK::Utils::IsClientTrust. Without the plug-in the answer is false.
 bool IsClientTrust() { return false; }
-// seam: SessionSystem::ApplicationStates::OnShowAd / OnCloseAd (the application-state tracker).
-void ReportShowAd() {}
-void ReportCloseAd() {}
+// The application-state tracker tells covered play time from active play.
+void ReportShowAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnShowAd();
+}
+void ReportCloseAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnCloseAd();
+}
 // seam: CrossPromoSystem::CrossPromo (InterstitialLoaded, VideoIncutLoaded,
 // InterstitiaIsShown, VideoIncutIsShown, SetVideoInСutPosition). Without the cross-promo
 // controller nothing is loaded or shown.
