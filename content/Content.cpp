@@ -6,6 +6,7 @@ void RegisterContent() {
     RegisterAppPreLoadingScene();
     RegisterGameScene();
     RegisterPromoScreens();
+    RegisterRateUSPopup();
 }
 
 }  // namespace content
