@@ -11,6 +11,7 @@ void RegisterContent() {
     RegisterAnimalsScene();
     RegisterHerdScene();
     RegisterPromoScreens();
+    RegisterRateUSPopup();
 }
 
 }  // namespace content
