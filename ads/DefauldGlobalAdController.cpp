@@ -1,6 +1,7 @@
 #include "ads/DefauldGlobalAdController.h"
 
 #include "ads/Ads.h"
+#include "ads/plugin/Karvona.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -19,13 +20,9 @@ struct SessionState {
     bool _incresedSession = false;
 };
 
-// seam: KarvonaSDK::Karvona::Init (the plug-in bridge). Off Android it only switches the
-// plug-in logger and utilities on; the request order and placements stay as they are.
-void KarvonaInit() {}
-// seam: KarvonaSDK::Karvona::SetUpAdIds. Off Android it changes nothing.
-void KarvonaSetUpAdIds() {}
-// seam: KarvonaSDK::Utils::IsClientTrust. Without the plug-in the answer is false.
-bool IsClientTrust() { return false; }
+void KarvonaInit() { KarvonaSDK::Karvona::Init(); }
+void KarvonaSetUpAdIds() { KarvonaSDK::Karvona::SetUpAdIds(); }
+bool IsClientTrust() { return KarvonaSDK::Utils::IsClientTrust(); }
 // seam: SessionSystem::ApplicationStates::OnShowAd / OnCloseAd (the application-state tracker).
 void ReportShowAd() {}
 void ReportCloseAd() {}
