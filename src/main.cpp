@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "src/cli/Numbers.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -137,11 +138,14 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"farmherd: a casual 3D herding game"};
     cli.add_flag("--headless", o.headless, "Run without a window on a virtual clock (frames of 1/60 s)");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")->check(CLI::NonNegativeNumber);
-    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")->check(CLI::NonNegativeNumber);
+    // Checked before conversion, so that the text itself is judged (not what CLI11 makes of it).
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")
+                       ->transform(cli::Number({1, 1e9, true}));
+    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")
+                        ->transform(cli::Number({1e-3, 1e7, false}));
     frames->excludes(seconds);
     cli.add_flag("--realtime", o.realtime, "Headless: run at wall-clock speed");
-    cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random generator")->transform(cli::Number({0, 9e15, true}));
     cli.add_option("--data-dir", o.dataDir, "Folder for the preferences, the log and downloads");
     cli.add_option("--platform", o.platform, "desktop, android-sim or ios-sim")
         ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));

@@ -97,6 +97,27 @@ TEST(ProgramTest, BadOptionsPrintTheUsageAndExitTwo) {
     }
 }
 
+TEST(ProgramTest, EveryNumericOptionRefusesZeroNegativeHugeAndNonNumbersSayingWhy) {
+    struct Case {
+        std::string option, value, reason;
+    };
+    const std::vector<Case> cases = {
+        {"--frames", "0", "from 1 to"},          {"--frames", "-1", "from 1 to"},
+        {"--frames", "abc", "is not a number"},  {"--frames", "", "is not a number"},
+        {"--frames", "2.5", "whole number"},     {"--frames", "1e12", "from 1 to"},
+        {"--seconds", "0", "to 10000000"},       {"--seconds", "-2", "to 10000000"},
+        {"--seconds", "1e308", "to 10000000"},   {"--seconds", "nan", "is not a number"},
+        {"--seconds", "inf", "is not a number"}, {"--seconds", "5s", "is not a number"},
+        {"--seed", "-1", "whole number"},        {"--seed", "1e300", "whole number"},
+        {"--seed", "x", "is not a number"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Farmherd({"--headless", c.option, c.value});
+        EXPECT_EQ(r.code, 2) << c.option << " " << c.value;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.option << " '" << c.value << "': " << r.err;
+    }
+}
+
 TEST(ProgramTest, UnwritableDataDirectoryIsAnErrorNamingItAndExitOne) {
     std::string base = engine::testing::FreshTempDir("ro");
     std::string file = base + "/not-a-dir";
