@@ -2,10 +2,12 @@
 
 #include "ads/Ads.h"
 #include "ads/plugin/Karvona.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 using namespace AdsSystem;
+using CrossPromoSystem::CrossPromo;
 using engine::Invoke;
 using engine::PlayerPrefs;
 
@@ -26,11 +28,6 @@ bool IsClientTrust() { return KarvonaSDK::Utils::IsClientTrust(); }
 // seam: SessionSystem::ApplicationStates::OnShowAd / OnCloseAd (the application-state tracker).
 void ReportShowAd() {}
 void ReportCloseAd() {}
-// seam: CrossPromoSystem::CrossPromo (InterstitialLoaded, VideoIncutLoaded,
-// InterstitiaIsShown, VideoIncutIsShown, SetVideoInСutPosition). Without the cross-promo
-// controller nothing is loaded or shown.
-bool CrossPromoAnswer() { return false; }
-
 AD_SOURCE SourceOf(const AdControllerPtr& c) { return c ? c->Source() : AD_SOURCE::NONE; }
 
 }  // namespace
@@ -46,10 +43,10 @@ int DefauldGlobalAdController::Session() {
 
 bool DefauldGlobalAdController::IsInterstitialAdLoaded() { return Ads::IsInterstitialLoaded(); }
 bool DefauldGlobalAdController::IsRewardAdLoaded() { return Ads::IsRewardLoaded(); }
-bool DefauldGlobalAdController::IsInterstitialCrossPromoLoaded() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsVideoInCutCrossPromoLoaded() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsInterstitialCrossPromoShown() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsVideoInCutCrossPromoShown() { return CrossPromoAnswer(); }
+bool DefauldGlobalAdController::IsInterstitialCrossPromoLoaded() { return CrossPromo::InterstitialLoaded(); }
+bool DefauldGlobalAdController::IsVideoInCutCrossPromoLoaded() { return CrossPromo::VideoIncutLoaded(); }
+bool DefauldGlobalAdController::IsInterstitialCrossPromoShown() { return CrossPromo::InterstitiaIsShown(); }
+bool DefauldGlobalAdController::IsVideoInCutCrossPromoShown() { return CrossPromo::VideoIncutIsShown(); }
 AD_SOURCE DefauldGlobalAdController::CurrentInterstitialSource() { return SourceOf(Ads::CurrentInterstitialController()); }
 AD_SOURCE DefauldGlobalAdController::CurrentRewardedSource() { return SourceOf(Ads::CurrentRewardedController()); }
 
@@ -177,8 +174,9 @@ void DefauldGlobalAdController::CloseVideoInCutCrossPromo() {
     if (_crossPromoShow) _crossPromoShow->CloseVideoInCut();
 }
 
-void DefauldGlobalAdController::SetVideoInСutCrossPromoPosition(Vector2, Vector2, Vector2, Vector2) {
-    // seam: CrossPromoSystem::CrossPromo::SetVideoInСutPosition(position, size, anchorMin, anchorMax).
+void DefauldGlobalAdController::SetVideoInСutCrossPromoPosition(Vector2 position, Vector2 size, Vector2 anchorMin,
+                                                                 Vector2 anchorMax) {
+    CrossPromo::SetVideoInСutPosition(position, size, anchorMin, anchorMax);
 }
 
 }  // namespace GlobalAdsService
