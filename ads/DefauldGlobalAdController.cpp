@@ -5,6 +5,7 @@
 #include "crosspromo/CrossPromo.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "session/ApplicationStates.h"
 
 using namespace AdsSystem;
 using CrossPromoSystem::CrossPromo;
@@ -25,9 +26,13 @@ struct SessionState {
 void KarvonaInit() { KarvonaSDK::Karvona::Init(); }
 void KarvonaSetUpAdIds() { KarvonaSDK::Karvona::SetUpAdIds(); }
 bool IsClientTrust() { return KarvonaSDK::Utils::IsClientTrust(); }
-// seam: SessionSystem::ApplicationStates::OnShowAd / OnCloseAd (the application-state tracker).
-void ReportShowAd() {}
-void ReportCloseAd() {}
+// The application-state tracker tells covered play time from active play.
+void ReportShowAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnShowAd();
+}
+void ReportCloseAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnCloseAd();
+}
 AD_SOURCE SourceOf(const AdControllerPtr& c) { return c ? c->Source() : AD_SOURCE::NONE; }
 
 }  // namespace
