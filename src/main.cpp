@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/LevelController.h"
+#include "platform/adsdk/Sandbox.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -38,6 +39,7 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    std::string ads, adsFile;
 };
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
+    cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -123,6 +127,13 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // The sandbox ad networks' fill and player behaviour; checked before anything starts.
+    auto ads = adsdk::SettingsFromOptions(o.adsFile, o.ads, window);
+    if (!ads) {
+        std::cerr << "farmherd: " << ads.error << "\n";
+        return 2;
+    }
+
     Random::InitState(o.seed >= 0 ? uint64_t(o.seed)
                                   : (window ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) : 0));
 
@@ -134,6 +145,7 @@ int main(int argc, char** argv) {
     else
         cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine::Init(std::move(cfg));
+    adsdk::Sandbox::Configure(ads.settings);
     Log::SetConsole(window ? stderr : stdout);
 
     AppOptions app;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -157,6 +160,24 @@ SettingsResult ParseSettings(std::string_view text, SandboxSettings base) {
                 if (std::string why = ApplyKey(r.settings.Of(n, f), key, value); !why.empty()) return fail(entry, why);
     }
     return r;
+}
+
+SettingsResult SettingsFromOptions(const std::string& file, std::string_view text, bool window) {
+    SettingsResult r{true, {}, DefaultSettings(window)};
+    if (!file.empty()) {
+        std::error_code ec;
+        std::ifstream in;
+        if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+        std::ostringstream content;
+        if (in) content << in.rdbuf();
+        if (!in.is_open() || !in || in.bad()) return {false, "cannot read the ads settings file '" + file + "'", {}};
+        r = ParseSettings(content.str(), r.settings);
+        if (!r) {
+            r.error = file + ": " + r.error;
+            return r;
+        }
+    }
+    return ParseSettings(text, r.settings);
 }
 
 // ---- the run's sandbox ----------------------------------------------------------------------
