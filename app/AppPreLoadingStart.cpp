@@ -3,6 +3,7 @@
 #include "ads/DefauldGlobalAdController.h"
 #include "app/SceneController.h"
 #include "engine/core/Log.h"
+#include "session/SessionContoller.h"
 
 using namespace engine;
 using SceneSystem::SceneController;
@@ -18,7 +19,7 @@ void AppPreLoadingStart::Awake() {
     //    preloads a banner, an interstitial and a rewarded video.
     GlobalAdsService::GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
     // 4. The session controller.
-    Invoke(StartupServices::InitSession);
+    SessionSystem::SessionContoller::Init();
 }
 
 void AppPreLoadingStart::Start() { StartCoroutine(StartLoading()); }
@@ -34,7 +35,7 @@ Routine AppPreLoadingStart::StartLoading() {
 void AppPreLoadingStart::OnLoaded() {
     OnLoadedScene();
     // Runs while the screen is still fading out, before the first scene is unloaded.
-    Invoke(StartupServices::StartTrackGamePlayEvent);
+    SessionSystem::SessionContoller::StartTrackGamePlayEvent();
 }
 
 void AppPreLoadingStart::OnLoadedScene() {

@@ -13,5 +13,7 @@ void RegisterContent();
 
 void RegisterAppPreLoadingScene();
 void RegisterGameScene();
+// The cross-promo screen templates "Interstitial_Ad" and "VideoIncut_Ad".
+void RegisterPromoScreens();
 
 }  // namespace content

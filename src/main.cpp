@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,7 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    std::string promoServer;
     std::string ads, adsFile;
 };
 
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
+        });
     cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
     cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
     try {
@@ -163,6 +169,14 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
+    }
+    // With a promo server, cross-promotion starts at launch and preloads both formats, as
+    // the plug-in and splash ad controllers do on a phone (the default one does not).
+    if (!o.promoServer.empty()) {
+        CrossPromoSystem::CrossPromo::SetServerBaseUrl(o.promoServer);
+        CrossPromoSystem::CrossPromo::Init();
+        CrossPromoSystem::CrossPromo::RequestInterstitial();
+        CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
 
 #ifdef FARMHERD_HAS_WINDOW
