@@ -306,7 +306,7 @@ void Deliver(const detail::UnitPtr& unit, detail::Notice notice, std::string tex
 // ---- widgets --------------------------------------------------------------------------------
 
 constexpr float kUnitsPerPoint = 3.0f;  // canvas units of the 1080-wide reference per library point
-const Color kPanel{0.11f, 0.13f, 0.18f, 0.97f};
+const Color kPanel{0.11f, 0.13f, 0.18f, 1.0f};
 const Color kAccent{0.98f, 0.76f, 0.18f, 1.0f};
 
 GameObject* Child(const std::string& name, GameObject& parent) { return GameObject::Create(name, &parent.transform()); }

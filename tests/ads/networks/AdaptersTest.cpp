@@ -10,6 +10,7 @@
 #include "ads/networks/Facebook.h"
 #include "ads/networks/Velta.h"
 #include "engine/ui/RectTransform.h"
+#include "session/ApplicationStates.h"
 #include "tests/ads/AdsFixture.h"
 
 using namespace AdsSystem;
@@ -188,9 +189,14 @@ TEST_F(AdaptersTest, AFacebookInterstitialWhoseCloseIsLostIsForgottenWhenTheGame
     Ads::ShowInterstitial(Note("opened"), Note("closed"));
     auto* inter = FacebookInterstitial::Instance();
     ASSERT_TRUE(inter->IsShowing());
-    inter->OnGamePauseState(true);  // the player leaves the game from the ad
+    // The player leaves the game from the ad ...
+    engine::Engine::SendApplicationPause(true);
+    engine::Engine::SendApplicationFocus(false);
+    ASSERT_TRUE(SessionSystem::ApplicationStates::Instance()->gamePaused());
     EXPECT_TRUE(inter->IsShowing());
-    inter->OnGamePauseState(false);  // and comes back: the close never arrived
+    // ... and comes back: the close never arrived.
+    engine::Engine::SendApplicationPause(false);
+    engine::Engine::SendApplicationFocus(true);
     EXPECT_FALSE(inter->IsShowing());
     EXPECT_FALSE(inter->IsLoaded());
     EXPECT_FALSE(inter->InRequesting());
@@ -214,7 +220,11 @@ TEST_F(AdaptersTest, AFacebookRewardedVideoWhoseCloseIsLostIsForgottenWhenTheGam
     RunSeconds(1);
     Ads::ShowRewarded(Note("shown"), Note("closed"), Note("watched"));
     auto* reward = FacebookRewarded::Instance();
-    reward->OnGamePauseState(false);
+    engine::Engine::SendApplicationPause(true);
+    engine::Engine::SendApplicationFocus(false);
+    engine::Engine::SendApplicationFocus(true);
+    EXPECT_TRUE(reward->IsShowing());  // still paused: nothing yet
+    engine::Engine::SendApplicationPause(false);
     EXPECT_FALSE(reward->IsShowing());
     EXPECT_FALSE(reward->IsLoaded());
     RunSeconds(8);
