@@ -1,6 +1,7 @@
 #include "ads/DefauldGlobalAdController.h"
 
 #include "ads/Ads.h"
+#include "ads/plugin/Karvona.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -8,6 +9,8 @@
 
 using namespace AdsSystem;
 using CrossPromoSystem::CrossPromo;
+using KarvonaSDK::Karvona;
+using KarvonaSDK::Utils;
 using engine::Invoke;
 using engine::PlayerPrefs;
 
@@ -22,13 +25,6 @@ struct SessionState {
     bool _incresedSession = false;
 };
 
-// seam: KarvonaSDK::Karvona::Init (the plug-in bridge). Off Android it only switches the
-// plug-in logger and utilities on; the request order and placements stay as they are.
-void KarvonaInit() {}
-// seam: KarvonaSDK::Karvona::SetUpAdIds. Off Android it changes nothing.
-void KarvonaSetUpAdIds() {}
-// seam: KarvonaSDK::Utils::IsClientTrust. Without the plug-in the answer is false.
-bool IsClientTrust() { return false; }
 // The application-state tracker hears of every covering ad; it is none once the run is
 // quitting.
 void ReportShowAd() {
@@ -78,7 +74,7 @@ AD_SOURCE DefauldGlobalAdController::CurrentRewardedSource() { return SourceOf(A
 
 void DefauldGlobalAdController::Init() {
     if (_inited) return;
-    KarvonaInit();
+    Karvona::Init();
     Ads::Init();
     Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM, [](bool) { Ads::ShowBanner(nullptr, nullptr); });
     Ads::RequestInterstitial(nullptr);
@@ -87,20 +83,20 @@ void DefauldGlobalAdController::Init() {
 }
 
 void DefauldGlobalAdController::RequestInterstitialAd(BoolCallback onLoaded) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestInterstitial(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestRewardAd(BoolCallback onLoaded) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestRewarded(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestBannerAd(BannerSize size, BannerPosition position, BoolCallback loadedCallback) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestBanner(size, position, std::move(loadedCallback));
 }
 
@@ -108,14 +104,14 @@ void DefauldGlobalAdController::RequestBannerAd(BannerSize size, BannerPosition 
 // sustains itself.
 void DefauldGlobalAdController::ShowInterstitialAd(Callback onShow, Callback onClose) {
     Ads::ShowInterstitial(Opened(std::move(onShow)), Closed(std::move(onClose), [] {
-                              KarvonaSetUpAdIds();
+                              Karvona::SetUpAdIds();
                               Ads::RequestInterstitial(nullptr);
                           }));
 }
 
 void DefauldGlobalAdController::ShowRewardAd(Callback onShow, Callback onRewarded, Callback onClosed) {
     auto next = [] {
-        KarvonaSetUpAdIds();
+        Karvona::SetUpAdIds();
         Ads::RequestRewarded(nullptr);
     };
     Ads::ShowRewarded(Opened(std::move(onShow)), Closed(std::move(onClosed), next), Closed(std::move(onRewarded), next));

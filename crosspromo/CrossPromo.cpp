@@ -1,5 +1,8 @@
 #include "crosspromo/CrossPromo.h"
 
+#include "ads/plugin/Android.h"
+#include "ads/plugin/Karvona.h"
+
 #include <memory>
 
 #include "crosspromo/CrossPromoLogger.h"
@@ -46,9 +49,7 @@ struct CrossPromoState {
 CrossPromoState& S() { return engine::PerRun<CrossPromoState>::Get(); }
 
 std::string DeviceId() {
-    // seam: KarvonaSDK.Utils.GetDeviceId() (the plug-in bridge) gives the device id on
-    // Android; until it lands, every platform uses the engine's device identifier.
-    return engine::Application::deviceUniqueIdentifier();
+    return KarvonaSDK::OnAndroid() ? KarvonaSDK::Utils::GetDeviceId() : engine::Application::deviceUniqueIdentifier();
 }
 
 std::shared_ptr<AdData> Current(CROSS_TYPE type) {

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "game/core/LevelController.h"
 #include "platform/adsdk/Sandbox.h"
+#include "platform/java/AndroidSim.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -40,6 +41,10 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    // --platform android-sim: the simulated plug-in's answers and its call record.
+    std::string simConfig;
+    std::vector<std::string> simSets;
+    std::string simRecord;
     std::string promoServer;
     std::string ads, adsFile;
 };
@@ -95,6 +100,9 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--android-sim-config", o.simConfig, "android-sim: JSON file of the simulated plug-in's answers");
+    cli.add_option("--android-sim-set", o.simSets, "android-sim: one answer as key=value (repeatable)");
+    cli.add_option("--android-sim-record", o.simRecord, "android-sim: write every Java call to this file");
     cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
         ->check([](const std::string& url) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
@@ -117,6 +125,16 @@ int main(int argc, char** argv) {
 #endif
     if (!o.scene.empty() && !SceneManager::HasScene(o.scene)) {
         std::cerr << "farmherd: unknown scene '" << o.scene << "'\n\n" << cli.help();
+        return 2;
+    }
+
+    if (o.platform == "android-sim") {
+        if (std::string error = java::sim::InstallFromOptions(o.simConfig, o.simSets, o.simRecord); !error.empty()) {
+            std::cerr << "farmherd: " << error << "\n";
+            return 2;
+        }
+    } else if (!o.simConfig.empty() || !o.simSets.empty() || !o.simRecord.empty()) {
+        std::cerr << "farmherd: the --android-sim-* options need --platform android-sim\n";
         return 2;
     }
 

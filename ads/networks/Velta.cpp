@@ -1,5 +1,6 @@
 #include "ads/networks/Velta.h"
 
+#include "ads/plugin/Karvona.h"
 #include "engine/core/RunState.h"
 
 namespace AdsSystem {
@@ -104,10 +105,7 @@ bool IronSourceAds::IsRewardLoaded() {
     return reward && reward->IsLoaded();
 }
 
-bool IronSourceAds::HasInternet() {
-    // seam: KarvonaSDK::Karvona::HasInternet (the plug-in bridge's internet check).
-    return false;
-}
+bool IronSourceAds::HasInternet() { return KarvonaSDK::Karvona::HasInternet(); }
 
 bool IronSourceAds::AutoRequesting() { return S().AutoRequesting; }
 AdsRequestType IronSourceAds::RequestType() { return S().RequestType; }
