@@ -1,10 +1,15 @@
 #include "content/Content.h"
 
+#include "content/animals/AnimalTemplates.h"
+
 namespace content {
 
 void RegisterContent() {
+    RegisterAnimalTemplates();
     RegisterAppPreLoadingScene();
     RegisterGameScene();
+    RegisterAnimalsScene();
+    RegisterHerdScene();
     RegisterPromoScreens();
     RegisterRateUSPopup();
 }

@@ -6,6 +6,7 @@
 #include "ads/plugin/Android.h"
 #include "ads/plugin/VeltaErrorTracker.h"
 #include "crosspromo/CrossPromoLogger.h"
+#include "session/SessionLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -67,8 +68,8 @@ void Logger::Init() {
         });
     }
     // seam: RateUsSystem.RateUsLogger.OnLogEvent -> LogGameActionEvent (rate prompt event log)
-    // seam: SessionSystem.SessionLogger.OnLogEvent -> LogSessionEvent (session event log)
-    // seam: SessionSystem.SessionLogger.OnLogRetentionEvent -> LogGameRetentionEvent (session event log)
+    Forward(SessionSystem::SessionLogger::OnLogEvent, &Logger::LogSessionEvent);
+    Forward(SessionSystem::SessionLogger::OnLogRetentionEvent, &Logger::LogGameRetentionEvent);
 }
 
 bool Logger::Enabled() { return L().Enabled; }

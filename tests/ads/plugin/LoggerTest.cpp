@@ -5,6 +5,7 @@
 #include "ads/AdsLogger.h"
 #include "ads/plugin/Logger.h"
 #include "crosspromo/CrossPromoLogger.h"
+#include "session/SessionLogger.h"
 #include "ads/plugin/VeltaErrorTracker.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/ads/plugin/PluginFixture.h"
@@ -171,6 +172,23 @@ TEST_F(LoggerTest, WithTheLoggerDisabledTheAdsEventsStayInTheEngineLog) {
                                    std::string("ca-inter"));
     EXPECT_TRUE(Logged("ADMOB: INTER : LOADED"));
     EXPECT_EQ(sim->CallCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoggerTest, SessionReportsReachThePlugin) {
+    AndroidLogger();
+    sim->ClearCalls();
+    SessionSystem::SessionLogger::LogTimeEvent(12, 3, 5);
+    SessionSystem::SessionLogger::LogRetentionEvent();
+    std::vector<std::string> lines;
+    for (const auto& c : sim->Calls()) lines.push_back(c.ToString());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         plugintest::LoggerCall("logSessionEvent(GameActivity, \"12\", \"3\", \"5\")"),
+                         plugintest::LoggerCall("logGameRetention(GameActivity)"),
+                     }));
 }
 
 }  // namespace
