@@ -205,10 +205,13 @@ void AutoPlay::Steer(GameController& gc) {
         ReleaseStick();
         return;
     }
+    // A thumb corrects the heading some twenty times a second, not every frame.
+    if (_stickHeld && Time::frameCount() - _steeredAtFrame < 3) return;
+    _steeredAtFrame = Time::frameCount();
     double now = Time::timeAsDouble();
     Vector3 head = gc.player->transform().position();
     auto* current = dynamic_cast<Animal*>(_target.Get());
-    if (!current || !IsLoose(*current) || now - _targetChosenAt > 0.75) {
+    if (!current || !IsLoose(*current) || now - _targetChosenAt > 1.5) {
         Animal* best = nullptr;
         float bestDistance = 0;
         for (Animal* a : FindObjectsOfType<Animal>()) {
