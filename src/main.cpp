@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -14,6 +16,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/app/AtomicFile.h"
+#include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
 #include "platform/java/AndroidSim.h"
 
@@ -46,6 +50,53 @@ struct Options {
     std::string simRecord;
     std::string promoServer;
 };
+
+// --autoplay: a bot plays rounds headless and may write a report of them.
+struct AutoplayOptions {
+    bool enabled = false;
+    int rounds = 1;
+    std::string report;
+};
+
+// Why the report file cannot be written, or empty when it can.
+std::string ReportPathProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    if (!fs::is_directory(dir, ec)) return "its folder " + dir.string() + " does not exist";
+    if (access(dir.c_str(), W_OK) != 0) return "its folder " + dir.string() + " is not writable";
+    if (fs::exists(p, ec) && access(p.c_str(), W_OK) != 0) return "it is not writable";
+    return {};
+}
+
+// Names a stuck round and writes the report; answers the exit code.
+int FinishAutoplay(const AutoPlay& bot, const AutoplayOptions& a) {
+    int code = 0;
+    if (!bot.stalled().empty()) {
+        std::cerr << "farmherd: autoplay stopped: the " << bot.stalled() << "\n";
+        code = 1;
+    }
+    std::string error;
+    if (!a.report.empty() && !WriteFileAtomically(a.report, bot.ReportJson(), &error)) {
+        std::cerr << "farmherd: cannot write the report " << a.report << ": " << error << "\n";
+        code = 1;
+    }
+    return code;
+}
+
+int RunAutoplay(const AutoplayOptions& a) {
+    SceneManager::LoadScene(content::kAppPreLoadingIndex);
+    AutoPlay bot(a.rounds);
+    while (!bot.Done() && bot.stalled().empty() && !Engine::QuitRequested()) {
+        bot.BeforeFrame();
+        Engine::Frame();
+    }
+    Engine::SendApplicationQuit();
+    Engine::Shutdown();
+    return FinishAutoplay(bot, a);
+}
 
 // Headless runs last this long when neither --frames nor --seconds is given.
 constexpr double kDefaultHeadlessSeconds = 60.0;
@@ -96,7 +147,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));
     cli.add_option("--lang", o.lang, "System language code (en, ru, de, ...)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
-    cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
+    cli.add_option("--screenshot", o.screenshot, "Window: the bot plays --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
     cli.add_option("--android-sim-config", o.simConfig, "android-sim: JSON file of the simulated plug-in's answers");
     cli.add_option("--android-sim-set", o.simSets, "android-sim: one answer as key=value (repeatable)");
@@ -105,6 +156,13 @@ int main(int argc, char** argv) {
         ->check([](const std::string& url) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
         });
+    AutoplayOptions ap;
+    auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
+    cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
+    cli.add_option("--report", ap.report, "Autoplay: write a JSON array of the rounds to this file")->needs(autoplay);
+    autoplay->excludes(frames)->excludes(seconds)->excludes("--scene");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -114,6 +172,12 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
+
+    if (!ap.report.empty())
+        if (std::string problem = ReportPathProblem(ap.report); !problem.empty()) {
+            std::cerr << "farmherd: cannot write the report " << ap.report << ": " << problem << "\n";
+            return 1;
+        }
 
     content::RegisterContent();
 #ifdef FARMHERD_HAS_DEMO
@@ -191,10 +255,18 @@ int main(int argc, char** argv) {
         w.screenshotPath = o.screenshot;
         w.seconds = o.seconds;
         w.stats = o.stats;
-        int code = render::RunWindowed(w, [&] { LoadFirstScene(o); });
+        // A screenshot shows a round in play: the bot plays it.
+        std::shared_ptr<AutoPlay> bot;
+        if (ap.enabled || !o.screenshot.empty()) bot = std::make_shared<AutoPlay>(ap.enabled ? ap.rounds : 1 << 20);
+        int code = render::RunWindowed(w, [&] {
+            LoadFirstScene(o);
+            if (bot) AutoPlayDriver::Start(bot);
+        });
         Engine::Shutdown();
+        if (ap.enabled && code == 0) return FinishAutoplay(*bot, ap);
         return code;
     }
 #endif
+    if (ap.enabled) return RunAutoplay(ap);
     return RunHeadless(o);
 }
