@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "src/cli/Numbers.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "engine/app/AtomicFile.h"
 #include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
+#include "platform/adsdk/Sandbox.h"
 #include "platform/java/AndroidSim.h"
 
 #ifdef FARMHERD_HAS_WINDOW
@@ -49,6 +51,7 @@ struct Options {
     std::vector<std::string> simSets;
     std::string simRecord;
     std::string promoServer;
+    std::string ads, adsFile;
 };
 
 // --autoplay: a bot plays rounds headless and may write a report of them.
@@ -137,11 +140,14 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"farmherd: a casual 3D herding game"};
     cli.add_flag("--headless", o.headless, "Run without a window on a virtual clock (frames of 1/60 s)");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")->check(CLI::NonNegativeNumber);
-    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")->check(CLI::NonNegativeNumber);
+    // Checked before conversion, so that the text itself is judged (not what CLI11 makes of it).
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")
+                       ->transform(cli::Number({1, 1e9, true}));
+    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")
+                        ->transform(cli::Number({1e-3, 1e7, false}));
     frames->excludes(seconds);
     cli.add_flag("--realtime", o.realtime, "Headless: run at wall-clock speed");
-    cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random generator")->transform(cli::Number({0, 9e15, true}));
     cli.add_option("--data-dir", o.dataDir, "Folder for the preferences, the log and downloads");
     cli.add_option("--platform", o.platform, "desktop, android-sim or ios-sim")
         ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));
@@ -156,6 +162,8 @@ int main(int argc, char** argv) {
         ->check([](const std::string& url) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
         });
+    cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
+    cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
     AutoplayOptions ap;
     auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
     cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
@@ -211,6 +219,13 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // The sandbox ad networks' fill and player behaviour; checked before anything starts.
+    auto ads = adsdk::SettingsFromOptions(o.adsFile, o.ads, window);
+    if (!ads) {
+        std::cerr << "farmherd: " << ads.error << "\n";
+        return 2;
+    }
+
     Random::InitState(o.seed >= 0 ? uint64_t(o.seed)
                                   : (window ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) : 0));
 
@@ -222,6 +237,7 @@ int main(int argc, char** argv) {
     else
         cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine::Init(std::move(cfg));
+    adsdk::Sandbox::Configure(ads.settings);
     Log::SetConsole(window ? stderr : stdout);
 
     AppOptions app;

@@ -55,7 +55,7 @@ struct FormatSettings {
 
 struct SandboxSettings {
     uint64_t seed = 1;
-    std::array<std::array<FormatSettings, 3>, 2> formats{};
+    std::array<std::array<FormatSettings, 3>, 2> formats;  // each entry starts with its defaults
     FormatSettings& Of(Network n, Format f) { return formats[size_t(n)][size_t(f)]; }
     const FormatSettings& Of(Network n, Format f) const { return formats[size_t(n)][size_t(f)]; }
 };
@@ -72,6 +72,9 @@ struct [[nodiscard]] SettingsResult {
 };
 // Applies the entries of `text` over `base`.
 SettingsResult ParseSettings(std::string_view text, SandboxSettings base);
+// The command line's choice: the defaults, then the entries of the file (when named),
+// then those of the text. A file that cannot be read is an error that names it.
+SettingsResult SettingsFromOptions(const std::string& file, std::string_view text, bool window);
 
 class Sandbox {
 public:
