@@ -25,6 +25,7 @@ public:
         int herd = 0;         // animals in the herd when the round was decided
         int goal = 0;
         int coins = 0;  // the balance once the round is over (at the reload)
+        std::vector<int> unlocked;  // the animal kinds unlocked by then
     };
 
     // Controls the bot taps when they are shown, in order of preference.
@@ -64,6 +65,7 @@ private:
     engine::Vector3 _startDirection{0, 0, 1};
     engine::Ref<engine::Object> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
+    int _steeredAtFrame = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
     double _hazardsFoundAt = -1;
     bool _stickHeld = false;

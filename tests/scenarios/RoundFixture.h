@@ -25,6 +25,8 @@
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
 #include "game/core/UIController.h"
+#include "game/world/HideActivePanel.h"
+#include "game/world/OpenAnimalsController.h"
 #include "tests/support/EngineFixture.h"
 
 namespace farmherd::testing {
@@ -94,6 +96,16 @@ protected:
     static Player* Herd() { return Game() ? Game()->player.Get() : nullptr; }
     static UIController* Ui() { return Game() ? Game()->_uiController.Get() : nullptr; }
 
+    // Taps the shown start panel's tap catcher through the pointer routing.
+    static bool TapStartPanel() {
+        for (HideActivePanel* catcher : engine::FindObjectsOfType<HideActivePanel>())
+            if (auto* g = catcher->GetComponent<engine::Graphic>()) {
+                engine::UIInput::Click(g->screenRect().center());
+                return true;
+            }
+        return false;
+    }
+
     // Taps the shown control of that name through the pointer routing.
     static bool Tap(const std::string& name) {
         for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
@@ -104,9 +116,12 @@ protected:
         return false;
     }
 
-    // Taps the start control and runs the frame in which the round starts.
+    // Waits out the UFO's drop, taps the start control, then the start panel's tap
+    // catcher, and runs the frame in which the round starts.
     void StartRound() {
+        ASSERT_TRUE(engine::Engine::RunUntil([] { return Game()->canStart(); }, 120));
         ASSERT_TRUE(Tap("StartButton"));
+        ASSERT_TRUE(TapStartPanel());
         ASSERT_TRUE(Game()->isGameStarted);
         roundStart = engine::Time::timeAsDouble();
     }
