@@ -45,6 +45,7 @@ public:
 
 private:
     void Track(GameController& gc);
+    void LogSaved() const;
     void TapControls(GameController& gc);
     void Steer(GameController& gc);
     void ReleaseStick();
