@@ -203,8 +203,6 @@ void BuildTestMap() {
             bool nearRock = std::any_of(rockAt.begin(), rockAt.end(),
                                         [&](const Vector3& r) { return Vec3::Distance(p, r) < 3.0f; });
             if (nearRock) continue;
-            GameObject* point = GameObject::Create("FillPoint", &fillRoot->transform());
-            point->transform().SetPosition(p);
             fill->points.push_back(p);
         }
 }
