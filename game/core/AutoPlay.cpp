@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ads/GlobalAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Screen.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIInput.h"
@@ -115,6 +118,16 @@ void AutoPlay::BeforeFrame() {
     Steer(*gc);
 }
 
+// What the store holds once a round is over, logged only when all of it is on disk, so
+// that a run killed at any moment can be checked against it.
+void AutoPlay::LogSaved() const {
+    engine::PlayerPrefs::Save();
+    if (!engine::PlayerPrefs::AllSaved()) return;
+    engine::Log::Message(fmt::format("AUTOPLAY: SAVED LEVEL_CURRENT={} COINS_COUNT={} UNLOCKED={}",
+                                     LevelController::Instance()->CurrentLevel(), _current.coins,
+                                     _current.unlocked.size()));
+}
+
 void AutoPlay::Track(GameController& gc) {
     double now = Time::timeAsDouble();
     if (_gc.Get() != &gc) {
@@ -125,6 +138,7 @@ void AutoPlay::Track(GameController& gc) {
             for (int kind = 0; kind < kAnimalKinds; ++kind)
                 if (ShopController::IsAnimalUnlocked(kind)) _current.unlocked.push_back(kind);
             _rounds.push_back(_current);
+            LogSaved();
         }
         _gc = &gc;
         _started = _decided = false;
@@ -132,6 +146,7 @@ void AutoPlay::Track(GameController& gc) {
         _seenAt = now;
         _target = nullptr;
         _hazardsFoundAt = -1;
+        _lookedAt = -1;
         _continueTappedAt = -1;
         ReleaseStick();
     }
@@ -171,6 +186,10 @@ void AutoPlay::Track(GameController& gc) {
 void AutoPlay::TapControls(GameController& gc) {
     double now = Time::timeAsDouble();
     if (_lastTap >= 0 && now - _lastTap < kTapInterval) return;
+    // The eye looks for a control five times a second; only a playing round needs none.
+    if (gc.isGameStarted && !gc.GameOver && !gc.inSecondChance) return;
+    if (_lookedAt >= 0 && now - _lookedAt < 0.2) return;
+    _lookedAt = now;
     Button* control = nullptr;
     if (!gc.isGameStarted && !gc.GameOver)
         // The start panel closes with a tap anywhere on its catcher.
@@ -246,9 +265,10 @@ void AutoPlay::Steer(GameController& gc) {
 
 Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     Vector2 from = Flat(head);
-    // What stands on the map is looked up twice a second; where it is, every frame.
+    // What stands on the map is looked up every 1.5 s (a new tractor is seen that late);
+    // where it is, at every correction.
     double now = Time::timeAsDouble();
-    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 0.5) {
+    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 1.5) {
         _hazardsFoundAt = now;
         _hazards.clear();
         for (const Hazard& h : kHazards)
