@@ -151,7 +151,7 @@ float Jitter(int i, int j, int salt) {
 
 void BuildTestMap() {
     int mapSize = std::clamp(LevelController::Instance()->GetCurrentLevelData().MapSize, 1, 3);
-    const float half = 14.0f + 4.0f * float(mapSize);
+    const float half = 22.0f + 6.0f * float(mapSize);
 
     GameObject* meadow = Part(PrimitiveType::Plane, "Ground", nullptr, {0, -0.01f, 0},
                               {(2 * half + 40) / 10, 1, (2 * half + 40) / 10}, Hex("#6DB554"), false);
@@ -199,7 +199,7 @@ void BuildTestMap() {
     for (int i = 0; i <= cells; ++i)
         for (int j = 0; j <= cells; ++j) {
             Vector3 p{-half + 3 + i * step + 0.8f * Jitter(i, j, 1), 0, -half + 3 + j * step + 0.8f * Jitter(i, j, 2)};
-            if (Vec3::Distance(p, start) < 6.0f) continue;
+            if (Vec3::Distance(p, start) < 10.0f) continue;
             bool nearRock = std::any_of(rockAt.begin(), rockAt.end(),
                                         [&](const Vector3& r) { return Vec3::Distance(p, r) < 3.0f; });
             if (nearRock) continue;
