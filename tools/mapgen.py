@@ -156,7 +156,7 @@ def generate(location, size):
             x, z = rng.uniform(-inner, inner), rng.uniform(-inner, inner)
             if math.hypot(x, z) < CENTRE_CLEAR + 2 or not clear_of_solids(x, z, 3.0):
                 continue
-            props.append({"kind": kind, "x": r2(x), "z": r2(z), "rot": r2(rng.uniform(0, 360))})
+            props.append({"kind": kind, "x": r2(x), "z": r2(z), "rot": r2(rng.uniform(0, 360)), "scale": 1.0})
             made += 1
 
     # Fill points: best-candidate sampling keeps them spread and apart.
