@@ -1,15 +1,20 @@
 #include "app/SceneController.h"
 
 #include "app/SimpleSceneManager.h"
+#include "engine/core/RunState.h"
 
 namespace SceneSystem {
 
 // ---- SceneController -----------------------------------------------------------------
 
-std::shared_ptr<IScenesLoader>& SceneController::_scenesLoader() {
-    static std::shared_ptr<IScenesLoader> loader = std::make_shared<ScenesLoader>();
-    return loader;
-}
+namespace {
+// The loader installed for this engine run; a run starts with the plain one.
+struct Installed {
+    std::shared_ptr<IScenesLoader> loader = std::make_shared<ScenesLoader>();
+};
+}  // namespace
+
+std::shared_ptr<IScenesLoader>& SceneController::_scenesLoader() { return engine::PerRun<Installed>::Get().loader; }
 
 void SceneController::Init(std::shared_ptr<IScenesLoader> scenesLoader) {
     if (scenesLoader) _scenesLoader() = std::move(scenesLoader);

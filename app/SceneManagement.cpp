@@ -2,61 +2,55 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/RunState.h"
 
 namespace SceneSystem {
 
-std::vector<engine::Scene> SceneManagement::_additiveScenes;
-std::map<std::string, std::optional<std::vector<SceneManagement::SceneCallback>>> SceneManagement::_loadSceneRequests;
-std::map<std::string, std::optional<std::vector<engine::Callback>>> SceneManagement::_unloadSceneCallbacks;
+// The registry of one engine run.
+struct SceneManagement::State {
+    engine::Event<const std::string&, engine::LoadSceneMode> OnSceneLoadCompleted;
+    engine::Event<const std::string&> OnSceneUnloadCompleted;
+    std::vector<engine::Scene> _additiveScenes;
+    std::map<std::string, std::optional<std::vector<SceneCallback>>> _loadSceneRequests;
+    std::map<std::string, std::optional<std::vector<engine::Callback>>> _unloadSceneCallbacks;
+    State() {
+        // Raising never finds the events empty.
+        OnSceneLoadCompleted.Subscribe({});
+        OnSceneUnloadCompleted.Subscribe({});
+        engine::SceneManager::sceneLoaded().Subscribe(&SceneManagement::AdditiveSceneLoaded);
+        engine::SceneManager::sceneUnloaded().Subscribe(&SceneManagement::SceneUnloadComplete);
+    }
+};
+
+SceneManagement::State& SceneManagement::S() { return engine::PerRun<State>::Get(); }
 
 engine::Event<const std::string&, engine::LoadSceneMode>& SceneManagement::OnSceneLoadCompleted() {
-    static auto* e = [] {
-        auto* ev = new engine::Event<const std::string&, engine::LoadSceneMode>();
-        ev->Subscribe({});
-        return ev;
-    }();
-    return *e;
+    return S().OnSceneLoadCompleted;
 }
 
-engine::Event<const std::string&>& SceneManagement::OnSceneUnloadCompleted() {
-    static auto* e = [] {
-        auto* ev = new engine::Event<const std::string&>();
-        ev->Subscribe({});
-        return ev;
-    }();
-    return *e;
-}
-
-void SceneManagement::EnsureSubscribed() {
-    static uint64_t subscribedFor = 0;
-    if (subscribedFor == engine::Engine::Generation()) return;
-    subscribedFor = engine::Engine::Generation();
-    engine::SceneManager::sceneLoaded().Subscribe(&SceneManagement::AdditiveSceneLoaded);
-    engine::SceneManager::sceneUnloaded().Subscribe(&SceneManagement::SceneUnloadComplete);
-}
+engine::Event<const std::string&>& SceneManagement::OnSceneUnloadCompleted() { return S().OnSceneUnloadCompleted; }
 
 void SceneManagement::LoadAdditively(const std::string& sceneName, SceneCallback callback) {
-    EnsureSubscribed();
-    auto it = _loadSceneRequests.find(sceneName);
-    if (it != _loadSceneRequests.end()) {
+    State& st = S();
+    auto it = st._loadSceneRequests.find(sceneName);
+    if (it != st._loadSceneRequests.end()) {
         if (callback) {
             if (!it->second) it->second.emplace();
             it->second->push_back(std::move(callback));
         }
     } else if (callback) {
-        _loadSceneRequests[sceneName] = std::vector<SceneCallback>{std::move(callback)};
+        st._loadSceneRequests[sceneName] = std::vector<SceneCallback>{std::move(callback)};
     } else {
-        _loadSceneRequests[sceneName] = std::nullopt;
+        st._loadSceneRequests[sceneName] = std::nullopt;
     }
     // Also for a pending name: a second request starts a second load.
     (void)engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive);
 }
 
 void SceneManagement::Unload(const std::string& sceneName, engine::Callback callback) {
-    EnsureSubscribed();
-    auto it = _unloadSceneCallbacks.find(sceneName);
-    if (it != _unloadSceneCallbacks.end()) {
+    State& st = S();
+    auto it = st._unloadSceneCallbacks.find(sceneName);
+    if (it != st._unloadSceneCallbacks.end()) {
         if (callback) {
             if (!it->second) it->second.emplace();
             it->second->push_back(std::move(callback));
@@ -64,41 +58,44 @@ void SceneManagement::Unload(const std::string& sceneName, engine::Callback call
         return;
     }
     if (callback)
-        _unloadSceneCallbacks[sceneName] = std::vector<engine::Callback>{std::move(callback)};
+        st._unloadSceneCallbacks[sceneName] = std::vector<engine::Callback>{std::move(callback)};
     else
-        _unloadSceneCallbacks[sceneName] = std::nullopt;
-    auto scene = std::find_if(_additiveScenes.begin(), _additiveScenes.end(),
+        st._unloadSceneCallbacks[sceneName] = std::nullopt;
+    auto scene = std::find_if(st._additiveScenes.begin(), st._additiveScenes.end(),
                               [&](const engine::Scene& s) { return s.name() == sceneName; });
-    if (scene != _additiveScenes.end()) _additiveScenes.erase(scene);
+    if (scene != st._additiveScenes.end()) st._additiveScenes.erase(scene);
     (void)engine::SceneManager::UnloadSceneAsync(sceneName);
 }
 
 void SceneManagement::Unload(engine::Scene scene, engine::Callback callback) { Unload(scene.name(), std::move(callback)); }
 
 void SceneManagement::UnloadLastScene(engine::Callback callback) {
-    if (_additiveScenes.empty()) return;
-    Unload(_additiveScenes.back().name(), std::move(callback));
+    State& st = S();
+    if (st._additiveScenes.empty()) return;
+    Unload(st._additiveScenes.back().name(), std::move(callback));
 }
 
 void SceneManagement::AdditiveSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode) {
+    State& st = S();
     std::string name = scene.name();
-    auto it = _loadSceneRequests.find(name);
-    if (it == _loadSceneRequests.end()) return;
+    auto it = st._loadSceneRequests.find(name);
+    if (it == st._loadSceneRequests.end()) return;
     auto callbacks = std::move(it->second);
-    _loadSceneRequests.erase(it);
-    _additiveScenes.push_back(scene);
+    st._loadSceneRequests.erase(it);
+    st._additiveScenes.push_back(scene);
     OnSceneLoadCompleted().Raise(name, mode);
     if (callbacks)
         for (auto& cb : *callbacks) engine::Invoke(cb, scene);
 }
 
 void SceneManagement::SceneUnloadComplete(engine::Scene scene) {
+    State& st = S();
     std::string name = scene.name();
     OnSceneUnloadCompleted().Raise(name);
-    auto it = _unloadSceneCallbacks.find(name);
-    if (it == _unloadSceneCallbacks.end()) return;
+    auto it = st._unloadSceneCallbacks.find(name);
+    if (it == st._unloadSceneCallbacks.end()) return;
     auto callbacks = std::move(it->second);
-    _unloadSceneCallbacks.erase(it);
+    st._unloadSceneCallbacks.erase(it);
     if (callbacks)
         for (auto& cb : *callbacks) engine::Invoke(cb);
 }

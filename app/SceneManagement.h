@@ -27,15 +27,14 @@ public:
     static void Unload(engine::Scene scene, engine::Callback callback);
     static void UnloadLastScene(engine::Callback callback);
 
+    // Engine notifications, subscribed when the registry's state is made: on the first
+    // use of the class in an engine run (the event accessors included).
     static void AdditiveSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
     static void SceneUnloadComplete(engine::Scene scene);
 
-    static std::vector<engine::Scene> _additiveScenes;
-    static std::map<std::string, std::optional<std::vector<SceneCallback>>> _loadSceneRequests;
-    static std::map<std::string, std::optional<std::vector<engine::Callback>>> _unloadSceneCallbacks;
-
 private:
-    static void EnsureSubscribed();
+    struct State;
+    static State& S();
 };
 
 }  // namespace SceneSystem

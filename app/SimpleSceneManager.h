@@ -32,16 +32,14 @@ public:
     static float GetLoadingProgress(ScenesName scene);
     static engine::AsyncOperationPtr GetLoadingAsyncOperation(ScenesName scene);
 
-    // Engine notifications (subscribed on first use).
+    // Engine notifications, subscribed when the registry's state is made: on the first
+    // use of the class in an engine run.
     static void AdditiveSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
     static void SceneUnloadComplete(engine::Scene scene);
 
-    static std::map<std::string, engine::Callback> _unloadedSceneCallbacks;
-    static std::map<std::string, engine::Callback> _loadedSceneCallbacks;
-    static std::map<std::string, engine::AsyncOperationPtr> _sceneProgrees;
-
 private:
-    static void EnsureSubscribed();
+    struct State;
+    static State& S();
 };
 
 }  // namespace SceneSystem

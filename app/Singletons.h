@@ -8,12 +8,16 @@
 //
 // SceneSingleton<T>: one T per scene, found or created on demand (object named after
 // the type), gone with its scene.
+//
+// The statics of both belong to the engine run: they are put back when the run ends, so
+// a new run starts with no instance and not quitting.
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 
 // T's namespace-qualified type name with '.' between the parts ("SessionSystem.ApplicationStates").
 std::string QualifiedTypeName(const std::type_info& type);
@@ -25,6 +29,7 @@ public:
         if (applicationIsQuitting) return nullptr;
         // Recursive: T's Awake may read Instance() while it is being created.
         std::lock_guard<std::recursive_mutex> lock(_lock);
+        JoinRun();
         if (!_instance) {
             _instance = engine::FindObjectOfType<T>();
             if (engine::FindObjectsOfType<T>().size() > 1) return _instance.Get();
@@ -42,17 +47,30 @@ public:
 
     // Any T destroyed marks the run as quitting. A derived class that defines its own
     // OnDestroy replaces this.
-    void OnDestroy() override { applicationIsQuitting = true; }
+    void OnDestroy() override {
+        JoinRun();
+        applicationIsQuitting = true;
+    }
 
     static inline engine::Ref<T> _instance;
     static inline std::recursive_mutex _lock;
     static inline std::atomic<bool> applicationIsQuitting{false};
+
+private:
+    struct RunEnd {
+        ~RunEnd() {
+            _instance = {};
+            applicationIsQuitting = false;
+        }
+    };
+    static void JoinRun() { (void)engine::PerRun<RunEnd>::Get(); }
 };
 
 template <class T>
 class SceneSingleton : public engine::Component {
 public:
     static T* Instance() {
+        (void)engine::PerRun<RunEnd>::Get();
         if (!instance) {
             T* found = engine::FindObjectOfType<T>();
             if (!found) found = engine::GameObject::Create(QualifiedTypeName(typeid(T)))->template AddComponent<T>();
@@ -65,6 +83,7 @@ public:
     // otherwise destroys it at once.
     static void SetInstance(T* value) {
         if (!value) return;
+        (void)engine::PerRun<RunEnd>::Get();
         if (!instance && value->gameObject().template GetComponent<T>()) {
             instance = value;
             return;
@@ -73,4 +92,9 @@ public:
     }
 
     static inline engine::Ref<T> instance;
+
+private:
+    struct RunEnd {
+        ~RunEnd() { instance = {}; }
+    };
 };

@@ -8,15 +8,23 @@ function(farmherd_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# farmherd_test(NAME SOURCES ... DEPS ...)
-#   A GoogleTest program; every test is registered with CTest on its own, so each
-#   runs in a fresh process.
+# farmherd_test(NAME SOURCES ... DEPS ... [FILTER gtest-filter] [NO_DISCOVER])
+#   A GoogleTest program; every test (those FILTER selects) is registered with CTest on
+#   its own, so each runs in a fresh process. NO_DISCOVER registers none: the caller
+#   runs the program in a test of its own (window tests under Xvfb).
 function(farmherd_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_DISCOVER" "FILTER" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} farmherd_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE FARMHERD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(ARG_NO_DISCOVER)
+    return()
+  endif()
+  if(ARG_FILTER)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_FILTER}" PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()
 
 # farmherd_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program.

@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/core/LevelController.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -59,8 +61,8 @@ int RunHeadless(const Options& o) {
         }
     } else {
         double seconds = o.seconds >= 0 ? o.seconds : kDefaultHeadlessSeconds;
-        double end = Engine::clock().Now() + seconds - 1e-9;
-        while (Engine::clock().Now() < end && !Engine::QuitRequested()) {
+        const double end = Engine::clock().Now() + seconds;
+        while (!Time::Reached(Engine::clock().Now(), end) && !Engine::QuitRequested()) {
             auto start = std::chrono::steady_clock::now();
             Engine::Frame();
             if (o.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame));
@@ -141,6 +143,12 @@ int main(int argc, char** argv) {
     app.headless = !window;
     if (AppResult r = Application::Configure(app); !r) {
         std::cerr << "farmherd: " << r.error << "\n";
+        Engine::Shutdown();
+        return 1;
+    }
+    // The level table: a round cannot start without it.
+    if (std::string error; !BalanceData::Load(error)) {
+        std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
     }

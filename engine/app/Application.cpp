@@ -16,6 +16,7 @@
 #include "engine/app/AtomicFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -40,15 +41,12 @@ struct AppState {
     std::vector<std::string> opened;
     std::string deviceIdDir, deviceId;  // the id read or made for that data directory
     bool focused = true;
-    uint64_t focusGeneration = 0;  // the engine generation `focused` was reported in
     Event<bool> focusChanged;
     Event<> lowMemory;
 };
 
-AppState& A() {
-    static AppState a;
-    return a;
-}
+// The facts of one engine run: a new run starts with the defaults until configured.
+AppState& A() { return PerRun<AppState>::Get(); }
 
 const std::string kIdentifier = "com.farmherd.game";
 const std::string kVersion = "1.0.0";
@@ -307,7 +305,6 @@ void Application::SetFocused(bool focused) {
     if (focused == isFocused()) return;
     AppState& a = A();
     a.focused = focused;
-    a.focusGeneration = Engine::Generation();
     Engine::SendApplicationFocus(focused);
     a.focusChanged.Raise(focused);
     if (!focused) PlayerPrefs::Save();
@@ -315,11 +312,7 @@ void Application::SetFocused(bool focused) {
 
 bool Application::isPaused() { return Engine::IsPaused(); }
 
-bool Application::isFocused() {
-    // A new engine starts focused, whatever the previous one was told.
-    const AppState& a = A();
-    return a.focusGeneration == Engine::Generation() ? a.focused : true;
-}
+bool Application::isFocused() { return A().focused; }
 
 Event<bool>& Application::focusChanged() { return A().focusChanged; }
 

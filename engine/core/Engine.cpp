@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RunState.h"
@@ -13,81 +14,75 @@
 namespace engine {
 
 namespace {
+struct PhaseWork {
+    uint64_t id;
+    std::function<void()> work;  // empty once removed
+};
+
+struct PhaseList {
+    std::vector<PhaseWork> items;
+    int running = 0;
+    bool holes = false;
+};
+
 struct EngineState {
     bool running = false;
-    uint64_t generation = 0;
     std::unique_ptr<Clock> clock;
     double lastNow = 0;
-    std::array<std::vector<std::function<void()>>, size_t(Phase::Count)> phases;
-    std::vector<std::function<void()>> onShutdown;
+    std::array<PhaseList, size_t(Phase::Count)> phases;
+    uint64_t nextPhaseId = 1;
     bool paused = false;
     bool quit = false;
 };
+// Never freed: per-run states may still remove their phases at process exit.
 EngineState& E() {
-    static EngineState e;
-    return e;
+    static auto* e = new EngineState;
+    return *e;
 }
 
 void RunPhase(Phase p) {
     auto& list = E().phases[size_t(p)];
-    // Index loop: work may add more work to the same phase.
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto fn = list[i];
-        fn();
+    ++list.running;
+    // Index loop: work may add more work to the same phase, which runs in this pass.
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (!list.items[i].work) continue;
+        auto work = list.items[i].work;
+        work();
+    }
+    if (--list.running == 0 && list.holes) {
+        std::erase_if(list.items, [](const PhaseWork& w) { return !w.work; });
+        list.holes = false;
+    }
+}
+
+void RemovePhaseWork(Phase p, uint64_t id) {
+    auto& list = E().phases[size_t(p)];
+    auto it = std::find_if(list.items.begin(), list.items.end(), [&](const PhaseWork& w) { return w.id == id; });
+    if (it == list.items.end()) return;
+    if (list.running > 0) {
+        it->work = nullptr;
+        list.holes = true;
+    } else {
+        list.items.erase(it);
     }
 }
 
 template <class Fn>
-void ForEachAppHook(uint32_t hook, Fn fn) {
+void ForEachAppHook(uint32_t hook, const char* hookName, Fn fn) {
     // Snapshot: handlers may create or destroy components.
     std::vector<Ref<Component>> targets;
     for (Component* c : detail::AllComponents())
         if (c && (c->HookMask() & hook) && c->isActiveAndEnabled()) targets.emplace_back(c);
     for (auto& r : targets)
-        if (Component* c = r.Get()) fn(c);
+        if (Component* c = r.Get()) Guarded(hookName, c->name(), [&] { fn(c); });
 }
 }  // namespace
 
-namespace detail {
-World& W() {
-    static World w;
-    return w;
-}
-
-void DestroyAllObjects() {
-    auto& w = W();
-    for (auto* s : std::vector<SceneData*>(w.loaded)) DestroySceneObjects(s);
-    if (w.keepScene) DestroySceneObjects(w.keepScene);
-}
-
-void ResetWorld() {
-    auto& w = W();
-    DestroyAllObjects();
-    Routines::Clear();
-    w.update.items.clear();
-    w.fixed.items.clear();
-    w.late.items.clear();
-    w.startQueue.clear();
-    w.all.clear();
-    w.allHoles = 0;
-    w.destroyObjects.clear();
-    w.destroyComponents.clear();
-    w.delayed.clear();
-    w.pendingAwake.clear();
-    w.constructionDepth = 0;
-    w.buildingScene = nullptr;
-    w.loaded.clear();
-    w.scenes.clear();
-    w.keepScene = nullptr;
-    w.activeScene = 0;
-}
-}  // namespace detail
 
 void Engine::Init(EngineConfig config) {
     auto& e = E();
     if (e.running) Shutdown();
     e.running = true;
-    ++e.generation;
     e.clock = config.clock ? std::move(config.clock) : std::make_unique<VirtualClock>();
     e.lastNow = e.clock->Now();
     e.paused = false;
@@ -95,37 +90,28 @@ void Engine::Init(EngineConfig config) {
     detail::TimeData() = {};
     Time::SetFixedDeltaTime(config.fixedDeltaTime);
     SceneManager::SetLoadFrames(config.sceneLoadFrames);
-
-    auto& w = detail::W();
-    // The keep-across-loads scene is never in the loaded list.
-    auto keep = std::make_unique<detail::SceneData>();
-    keep->handle = int(w.scenes.size() + 1);
-    keep->name = "DontDestroyOnLoad";
-    keep->loaded = true;
-    keep->keepAcrossLoads = true;
-    w.keepScene = keep.get();
-    w.scenes.push_back(std::move(keep));
+    detail::W();
 }
 
 void Engine::Shutdown() {
     auto& e = E();
     if (!e.running) return;
-    auto hooks = std::move(e.onShutdown);
-    e.onShutdown.clear();
-    for (auto& fn : hooks) fn();
+    // Objects first (their OnDestroy may still use a module), then the modules.
     detail::ResetWorld();
     detail::DestroyRunStates();
-    for (auto& p : e.phases) p.clear();
-    SceneManager::Reset();
+    for (auto& p : e.phases) p = {};
     e.running = false;
 }
 
 bool Engine::IsRunning() { return E().running; }
-uint64_t Engine::Generation() { return E().generation; }
 Clock& Engine::clock() { return *E().clock; }
 
-void Engine::AddPhase(Phase phase, std::function<void()> work) { E().phases[size_t(phase)].push_back(std::move(work)); }
-void Engine::OnShutdown(std::function<void()> work) { E().onShutdown.push_back(std::move(work)); }
+Scoped Engine::AddPhase(Phase phase, std::function<void()> work) {
+    auto& e = E();
+    const uint64_t id = e.nextPhaseId++;
+    e.phases[size_t(phase)].items.push_back({id, std::move(work)});
+    return Scoped([phase, id] { RemovePhaseWork(phase, id); });
+}
 
 void Engine::Frame() {
     auto& e = E();
@@ -147,21 +133,21 @@ void Engine::Frame() {
     detail::RunStarts();
 
     // Fixed steps are fed by scaled time: none run while the time scale is 0.
-    while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
+    while (Time::Reached(t.time, t.fixedTime + t.fixedDeltaTime)) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixed = true;
-        detail::RunPass(w.fixed, &Component::FixedUpdate);
+        detail::RunPass(w.fixed, &Component::FixedUpdate, "FixedUpdate");
         RunPhase(Phase::Physics);
         Routines::ResumeFixedWaits();
         t.inFixed = false;
     }
 
     detail::RunStarts();
-    detail::RunPass(w.update, &Component::Update);
+    detail::RunPass(w.update, &Component::Update, "Update");
     Routines::ResumeFrameWaits();
     RunPhase(Phase::Timers);
     RunPhase(Phase::Tweens);
-    detail::RunPass(w.late, &Component::LateUpdate);
+    detail::RunPass(w.late, &Component::LateUpdate, "LateUpdate");
     RunPhase(Phase::Render);
     detail::ProcessDestroys();
     RunPhase(Phase::FrameEnd);
@@ -173,8 +159,8 @@ void Engine::RunFrames(int frames) {
 }
 
 void Engine::RunSeconds(double seconds) {
-    double end = E().clock->Now() + seconds - 1e-9;
-    while (E().clock->Now() < end && !E().quit) Frame();
+    const double end = E().clock->Now() + seconds;
+    while (!Time::Reached(E().clock->Now(), end) && !E().quit) Frame();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
@@ -187,15 +173,15 @@ bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
 
 void Engine::SendApplicationPause(bool paused) {
     E().paused = paused;
-    ForEachAppHook(Hook::AppPause, [&](Component* c) { c->OnApplicationPause(paused); });
+    ForEachAppHook(Hook::AppPause, "OnApplicationPause", [&](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-    ForEachAppHook(Hook::AppFocus, [&](Component* c) { c->OnApplicationFocus(focused); });
+    ForEachAppHook(Hook::AppFocus, "OnApplicationFocus", [&](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void Engine::SendApplicationQuit() {
-    ForEachAppHook(Hook::AppQuit, [&](Component* c) { c->OnApplicationQuit(); });
+    ForEachAppHook(Hook::AppQuit, "OnApplicationQuit", [&](Component* c) { c->OnApplicationQuit(); });
 }
 
 bool Engine::IsPaused() { return E().paused; }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 
 enum class Phase {
@@ -68,11 +70,10 @@ struct EngineConfig {
 class Engine {
 public:
     static void Init(EngineConfig config = {});
-    // Destroys every object (OnDisable/OnDestroy run), clears modules and static state.
+    // Ends the run: destroys every object (OnDisable/OnDestroy run), then every module's
+    // per-run state (PerRun<T>), newest first, then the phases.
     static void Shutdown();
     static bool IsRunning();
-    // Counts Init calls, so that modules can tell a fresh engine from the one they set up.
-    static uint64_t Generation();
 
     static void Frame();
     static void RunFrames(int frames);
@@ -83,10 +84,9 @@ public:
 
     static Clock& clock();
 
-    // Adds work to a phase, run in the order added. Cleared at Shutdown.
-    static void AddPhase(Phase phase, std::function<void()> work);
-    // Called at Shutdown, before objects are destroyed.
-    static void OnShutdown(std::function<void()> work);
+    // Adds work to a phase, run in the order added, until the handle goes (or the run
+    // ends). Keep the handle in the module's per-run state (PerRun<T>).
+    [[nodiscard]] static Scoped AddPhase(Phase phase, std::function<void()> work);
 
     // Application notifications, delivered to every active component that overrides
     // the matching hook (at once, on the calling thread: call from the main thread).

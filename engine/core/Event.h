@@ -2,12 +2,15 @@
 // A multicast list of callbacks. The list is an immutable snapshot replaced by
 // compare-and-swap, so subscribing from two threads loses nothing and raising
 // iterates a stable snapshot (handlers added while raising wait for the next raise).
+// A handler that throws is logged and the others still run.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -69,7 +72,7 @@ public:
     void Raise(A&&... args) const {
         auto snapshot = _list.load();
         for (const auto& e : *snapshot)
-            if (e.handler) e.handler(args...);
+            if (e.handler) Guarded("an event handler", [&] { e.handler(args...); });
     }
 
 private:

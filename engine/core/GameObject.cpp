@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -11,100 +12,16 @@ namespace engine {
 
 using detail::W;
 
-// ---- hook lists -------------------------------------------------------------------
-
-namespace detail {
-
-void HookList::Add(Component* c) {
-    if (EngineAccess::ListIndex(c, slot) >= 0) return;
-    EngineAccess::ListIndex(c, slot) = int32_t(items.size());
-    items.push_back(c);
-}
-
-void HookList::Remove(Component* c) {
-    int32_t i = EngineAccess::ListIndex(c, slot);
-    if (i < 0) return;
-    // Leave a hole: a pass skips it and compacts once at its end, so tearing down a
-    // whole scene stays linear.
-    items[size_t(i)] = nullptr;
-    EngineAccess::ListIndex(c, slot) = -1;
-    dirty = true;
-}
-
-void HookList::Compact() {
-    size_t out = 0;
-    for (Component* c : items)
-        if (c) {
-            EngineAccess::ListIndex(c, slot) = int32_t(out);
-            items[out++] = c;
-        }
-    items.resize(out);
-    dirty = false;
-}
-
-void RunPass(HookList& list, void (Component::*hook)()) {
-    if (list.dirty && list.iterating == 0) list.Compact();
-    ++list.iterating;
-    // Components added during the pass wait for the next one (the size is taken now).
-    const size_t n = list.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
-        if (!c || !EngineAccess::Started(c)) continue;
-        EngineAccess::InvokeGuarded(c, hook);
-    }
-    if (--list.iterating == 0 && list.dirty) list.Compact();
-}
-
-void RunStarts() {
-    auto& w = W();
-    // Components that Start creates are queued for the next call.
-    std::vector<Ref<Component>> queue;
-    queue.swap(w.startQueue);
-    for (auto& r : queue) {
-        Component* c = r.Get();
-        if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
-        EngineAccess::MarkStarted(c);
-        EngineAccess::InvokeGuarded(c, &Component::Start);
-    }
-}
-
-void BeginConstruction(SceneData* scene) {
-    auto& w = W();
-    if (w.constructionDepth++ == 0) w.buildingScene = scene;
-}
-
-void EndConstruction() {
-    auto& w = W();
-    if (--w.constructionDepth > 0) return;
-    w.buildingScene = nullptr;
-    // Awake then OnEnable per component, in creation order.
-    std::vector<Ref<Component>> pending;
-    pending.swap(w.pendingAwake);
-    for (auto& r : pending) {
-        Component* c = r.Get();
-        if (!c || c->IsDestroyPending()) continue;
-        if (c->gameObject().activeInHierarchy()) EngineAccess::Awaken(c);
-    }
-}
-
-}  // namespace detail
-
 // ---- component lifecycle -------------------------------------------------------------
 
-void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)()) {
-    try {
-        (c->*hook)();
-    } catch (const std::exception& e) {
-        Log::Exception(std::string("Exception: ") + e.what());
-    } catch (...) {
-        Log::Exception("Exception: unknown");
-    }
+void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)(), const char* hookName) {
+    Guarded(hookName, c->name(), [&] { (c->*hook)(); });
 }
 
 void EngineAccess::Awaken(Component* c) {
     if (c->_awoken || c->_destroyed) return;
     c->_awoken = true;
-    InvokeGuarded(c, &Component::Awake);
+    InvokeGuarded(c, &Component::Awake, "Awake");
     if (!c->_destroyed && c->_enabled && c->_gameObject->activeInHierarchy()) Enable(c);
 }
 
@@ -116,7 +33,7 @@ void EngineAccess::Enable(Component* c) {
     if (c->_hooks & Hook::FixedUpdate) w.fixed.Add(c);
     if (c->_hooks & Hook::LateUpdate) w.late.Add(c);
     if (!c->_started) w.startQueue.emplace_back(c);
-    InvokeGuarded(c, &Component::OnEnable);
+    InvokeGuarded(c, &Component::OnEnable, "OnEnable");
 }
 
 void EngineAccess::Disable(Component* c) {
@@ -126,7 +43,7 @@ void EngineAccess::Disable(Component* c) {
     w.update.Remove(c);
     w.fixed.Remove(c);
     w.late.Remove(c);
-    InvokeGuarded(c, &Component::OnDisable);
+    InvokeGuarded(c, &Component::OnDisable, "OnDisable");
 }
 
 void EngineAccess::RefreshActive(GameObject* go, bool parentActive) {
@@ -179,7 +96,7 @@ void EngineAccess::TearDown(GameObject* go) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
         c->_destroyPending = true;
-        if (c->_awoken) EngineAccess::InvokeGuarded(c, &Component::OnDestroy);
+        if (c->_awoken) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
         c->StopAllCoroutines();
         c->_destroyed = true;
     }
@@ -208,7 +125,7 @@ void EngineAccess::DestroyNow(Component* c) {
     c->_destroyPending = true;
     Disable(c);
     c->StopAllCoroutines();
-    if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy);
+    if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
     c->StopAllCoroutines();
     c->_destroyed = true;
     auto& comps = go->_components;
@@ -409,45 +326,5 @@ void DontDestroyOnLoad(GameObject* go) {
     EngineAccess::SetScene(r, w.keepScene);
 }
 
-namespace detail {
-
-const std::vector<Component*>& AllComponents() { return W().all; }
-
-void ProcessDestroys() {
-    auto& w = W();
-    double now = Time::timeAsDouble();
-    if (!w.delayed.empty()) {
-        std::vector<World::Delayed> due;
-        auto it = std::stable_partition(w.delayed.begin(), w.delayed.end(),
-                                        [&](const World::Delayed& d) { return d.time > now; });
-        due.assign(std::make_move_iterator(it), std::make_move_iterator(w.delayed.end()));
-        w.delayed.erase(it, w.delayed.end());
-        for (auto& d : due) {
-            if (auto* go = d.go.Get()) Destroy(go);
-            if (auto* c = d.comp.Get()) Destroy(c);
-        }
-    }
-    // OnDestroy may destroy more; keep going until nothing is left (bounded).
-    for (int round = 0; round < 16 && (!w.destroyObjects.empty() || !w.destroyComponents.empty()); ++round) {
-        std::vector<Ref<Component>> comps;
-        comps.swap(w.destroyComponents);
-        for (auto& r : comps) EngineAccess::DestroyNow(r.Get());
-        std::vector<Ref<GameObject>> objs;
-        objs.swap(w.destroyObjects);
-        for (auto& r : objs) EngineAccess::DestroyNow(r.Get());
-    }
-    if (w.allHoles > 64 && w.allHoles * 2 > w.all.size()) {
-        size_t out = 0;
-        for (Component* c : w.all)
-            if (c) {
-                EngineAccess::AllIndex(c) = int32_t(out);
-                w.all[out++] = c;
-            }
-        w.all.resize(out);
-        w.allHoles = 0;
-    }
-}
-
-}  // namespace detail
 
 }  // namespace engine

@@ -9,21 +9,27 @@
 namespace engine {
 
 namespace detail {
-void LogGuardedException(std::string_view where, const char* what);
+void LogGuardedException(std::string_view where, std::string_view of, const char* what);
 }
 
-// Runs fn(); answers false when it threw.
+// Runs fn(); answers false when it threw. The log line reads
+// "Exception in <where>: <what>", or "Exception in <where> of <of>: <what>".
 template <class Fn>
-bool Guarded(std::string_view where, Fn&& fn) {
+bool Guarded(std::string_view where, std::string_view of, Fn&& fn) {
     try {
         std::forward<Fn>(fn)();
         return true;
     } catch (const std::exception& e) {
-        detail::LogGuardedException(where, e.what());
+        detail::LogGuardedException(where, of, e.what());
     } catch (...) {
-        detail::LogGuardedException(where, "unknown exception");
+        detail::LogGuardedException(where, of, "unknown exception");
     }
     return false;
+}
+
+template <class Fn>
+bool Guarded(std::string_view where, Fn&& fn) {
+    return Guarded(where, {}, std::forward<Fn>(fn));
 }
 
 }  // namespace engine

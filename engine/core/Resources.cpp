@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -85,11 +86,7 @@ static GameObject* InstantiateWith(const Template& t, Transform* parent, const V
     }
     detail::BeginConstruction(nullptr);
     GameObject* go = GameObject::Create(t.name.substr(t.name.rfind('/') + 1), parent);
-    try {
-        t.build(*go);
-    } catch (const std::exception& e) {
-        Log::Exception("Exception while instantiating \"" + t.name + "\": " + e.what());
-    }
+    Guarded("the template", t.name, [&] { t.build(*go); });
     // The requested pose replaces the template's own, before Awake sees it.
     if (position) go->transform().SetPosition(*position);
     if (rotation) go->transform().SetRotation(*rotation);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -44,9 +45,6 @@ struct Later {
 };
 
 constexpr uint32_t kNone = ~0u;
-// Waits compare against the clock with a little slack: sums of 1/60 s frames in
-// double fall a hair short of the round number they add up to.
-constexpr double kSlack = 1e-7;
 
 struct Scheduler {
     std::vector<Record> records;
@@ -122,7 +120,7 @@ void PushHeap(std::vector<Entry>& heap, Entry e) {
 // Resumes every due entry of a timed heap, never one that suspended in this frame.
 void DrainHeap(std::vector<Entry>& heap, double now, int frame) {
     std::vector<Entry> deferred;
-    while (!heap.empty() && heap.front().time <= now + kSlack) {
+    while (!heap.empty() && Time::Reached(now, heap.front().time)) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         Entry e = heap.back();
         heap.pop_back();
@@ -151,13 +149,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
 }
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Exception(std::string("Exception in routine: ") + e.what());
-    } catch (...) {
-        Log::Exception("Exception in routine: unknown");
-    }
+    Guarded("a routine", [] { throw; });
 }
 
 std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> awaiting) noexcept {
@@ -271,12 +263,7 @@ void ResumeFrameWaits() {
             if (e.frame < frame) {
                 auto pred = s.records[e.index].pred;
                 bool value = false;
-                try {
-                    value = pred && pred();
-                } catch (...) {
-                    Log::Exception("Exception in a routine condition");
-                    value = e.time == 0;
-                }
+                if (!Guarded("a routine condition", [&] { value = pred && pred(); })) value = e.time == 0;
                 due = e.time == 0 ? value : !value;
             }
             if (due)

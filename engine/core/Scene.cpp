@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -27,21 +29,24 @@ struct SceneOp {
     AsyncOperationPtr op;
 };
 
+// What the build holds: registered once per process, like an editor's scene list.
+std::vector<Registered>& Registry() {
+    static std::vector<Registered> registry;
+    return registry;
+}
+
+// The scene operations and notifications of one engine run.
 struct SceneSystem {
-    std::vector<Registered> registry;
     std::vector<SceneOp> ops;
     int loadFrames = 4;
     Event<Scene, LoadSceneMode> loaded;
     Event<Scene> unloaded;
 };
 
-SceneSystem& Sys() {
-    static SceneSystem s;
-    return s;
-}
+SceneSystem& Sys() { return PerRun<SceneSystem>::Get(); }
 
 const Registered* FindRegistered(const std::string& name) {
-    for (auto& r : Sys().registry)
+    for (auto& r : Registry())
         if (r.name == name) return &r;
     return nullptr;
 }
@@ -69,54 +74,12 @@ void BuildNow(const Registered& reg, LoadSceneMode mode) {
     detail::SceneData* s = detail::NewScene(reg.name, reg.buildIndex);
     w.activeScene = s->handle;
     detail::BeginConstruction(s);
-    try {
-        if (reg.builder) reg.builder(Scene(s->handle));
-    } catch (const std::exception& e) {
-        Log::Exception(std::string("Exception while building scene ") + reg.name + ": " + e.what());
-    }
+    if (reg.builder) Guarded("the builder", "scene " + reg.name, [&] { reg.builder(Scene(s->handle)); });
     detail::EndConstruction();
     Sys().loaded.Raise(Scene(s->handle), mode);
 }
 
 }  // namespace
-
-// ---- detail --------------------------------------------------------------------------
-
-namespace detail {
-
-SceneData* SceneOf(int handle) {
-    auto& w = W();
-    if (handle <= 0 || size_t(handle) > w.scenes.size()) return nullptr;
-    return w.scenes[size_t(handle - 1)].get();
-}
-
-SceneData* NewScene(const std::string& name, int buildIndex) {
-    auto& w = W();
-    auto s = std::make_unique<SceneData>();
-    s->handle = int(w.scenes.size() + 1);
-    s->name = name;
-    s->buildIndex = buildIndex;
-    s->loaded = true;
-    SceneData* raw = s.get();
-    w.scenes.push_back(std::move(s));
-    w.loaded.push_back(raw);
-    if (w.activeScene == 0) w.activeScene = raw->handle;
-    return raw;
-}
-
-void DestroySceneObjects(SceneData* s) {
-    // Tear down every root first (all OnDisable/OnDestroy), then release the memory
-    // in one go, so no hook sees half of the scene freed.
-    std::vector<GameObject*> roots;
-    roots.reserve(s->roots.size());
-    for (auto& r : s->roots) roots.push_back(r.get());
-    for (GameObject* r : roots) EngineAccess::TearDown(r);
-    std::vector<std::unique_ptr<GameObject>> owned;
-    owned.swap(s->roots);
-    owned.clear();
-}
-
-}  // namespace detail
 
 // ---- Scene ---------------------------------------------------------------------------
 
@@ -163,7 +126,7 @@ void AsyncOperation::Complete() {
 // ---- SceneManager -------------------------------------------------------------------
 
 void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder) {
-    auto& reg = Sys().registry;
+    auto& reg = Registry();
     for (auto& r : reg)
         if (r.name == name) {
             r.buildIndex = buildIndex;
@@ -176,7 +139,7 @@ void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneB
 bool SceneManager::HasScene(const std::string& name) { return FindRegistered(name) != nullptr; }
 
 std::string SceneManager::NameOfBuildIndex(int buildIndex) {
-    for (auto& r : Sys().registry)
+    for (auto& r : Registry())
         if (r.buildIndex == buildIndex) return r.name;
     return {};
 }
@@ -296,12 +259,5 @@ void SceneManager::RunSceneOperations() {
     }
 }
 
-void SceneManager::Reset() {
-    auto& sys = Sys();
-    sys.ops.clear();
-    sys.loaded.Clear();
-    sys.unloaded.Clear();
-    sys.loadFrames = 4;
-}
 
 }  // namespace engine

@@ -94,7 +94,6 @@ public:
 
     // Frame loop: advances operations and raises notifications.
     static void RunSceneOperations();
-    static void Reset();
 };
 
 }  // namespace engine

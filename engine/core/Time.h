@@ -25,6 +25,14 @@ public:
     static double realtimeSinceStartupAsDouble();
     static int frameCount();
     static bool inFixedTimeStep();
+
+    // Whether a clock that reads `now` has reached `target` (both in seconds): the one
+    // rule for waits, timers, tweens and the frame loop. Frame deltas are floats, so a
+    // sum of them lands a hair short of the round number it stands for (60 frames of
+    // 1/60 s against 1 s, 12 of them against 0.2 s); the tolerance absorbs that and is far
+    // below any frame length, so nothing is reached a frame early.
+    static constexpr double kTolerance = 1e-5;
+    static constexpr bool Reached(double now, double target) { return now + kTolerance >= target; }
 };
 
 namespace detail {

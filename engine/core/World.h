@@ -71,9 +71,8 @@ void BeginConstruction(SceneData* scene);
 void EndConstruction();
 
 void RunStarts();
-void RunPass(HookList& list, void (Component::*hook)());
+void RunPass(HookList& list, void (Component::*hook)(), const char* hookName);
 void ProcessDestroys();
-void DestroyAllObjects();
 void ResetWorld();
 
 }  // namespace detail
@@ -89,7 +88,7 @@ struct EngineAccess {
     static void DestroyNow(Component* c);
     static bool Started(const Component* c) { return c->_started; }
     static void MarkStarted(Component* c) { c->_started = true; }
-    static void InvokeGuarded(Component* c, void (Component::*hook)());
+    static void InvokeGuarded(Component* c, void (Component::*hook)(), const char* hookName);
     static void TearDown(GameObject* go);
     static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }
     static int32_t& AllIndex(Component* c) { return c->_allIndex; }

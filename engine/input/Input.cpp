@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 constexpr size_t kKeys = size_t(KeyCode::Count);
 
 struct InputState {
-    uint64_t generation = 0;  // engine generation the frame work is installed for
-    uint64_t frameEnds = 0;   // frame ends seen since the module was installed
+    uint64_t frameEnds = 0;   // frame ends seen in this run
     std::array<bool, kKeys> held{};
     // An edge is stamped with frameEnds + 1 when fed and reads as such until the next frame end.
     std::array<uint64_t, kKeys> downStamp{};
@@ -24,32 +24,24 @@ struct InputState {
     Joystick joystick;
 };
 
-InputState& S() {
-    static InputState s;
-    return s;
-}
+// The run's input: a fresh run starts with nothing held.
+//
+// Edges end at the frame end rather than at the next frame's start: the state may be
+// made by a call in the middle of a frame, when it cannot tell whether that frame's
+// input phase has run. Counting frame ends is right either way: an edge fed during a
+// frame lasts to its end, one fed between frames lasts to the end of the next.
+struct RunInput {
+    InputState state;
+    Scoped frameEnd = Engine::AddPhase(Phase::FrameEnd, [this] { ++state.frameEnds; });
+};
+
+InputState& S() { return PerRun<RunInput>::Get().state; }
 
 // Keeps the frame bookkeeping, so edges fed after a reset still land in the right frame.
 void ResetState(InputState& s) {
     InputState fresh;
-    fresh.generation = s.generation;
     fresh.frameEnds = s.frameEnds;
     s = std::move(fresh);
-}
-
-// Installs the frame work once per engine. State fed to a previous engine is dropped
-// with it, so a fresh engine starts with nothing held.
-//
-// Edges end at the frame end rather than at the next frame's start: the module may be
-// installed by a call in the middle of a frame, when it cannot tell whether that frame's
-// input phase has run. Counting frame ends is right either way: an edge fed during a
-// frame lasts to its end, one fed between frames lasts to the end of the next.
-void Ensure() {
-    auto& s = S();
-    if (!Engine::IsRunning() || s.generation == Engine::Generation()) return;
-    s = InputState{};
-    s.generation = Engine::Generation();
-    Engine::AddPhase(Phase::FrameEnd, [] { ++S().frameEnds; });
 }
 
 uint64_t EdgeStamp(const InputState& s) { return s.frameEnds + 1; }
@@ -78,7 +70,6 @@ bool ValidKey(KeyCode key) { return key != KeyCode::None && size_t(key) < kKeys;
 }  // namespace
 
 float Input::GetAxis(std::string_view name) {
-    Ensure();
     auto& s = S();
     if (auto it = s.scripted.find(name); it != s.scripted.end()) return it->second;
     if (name == "X" || name == "Horizontal") return ResolvedAxes(s).x;
@@ -87,7 +78,6 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::SetAxis(std::string_view name, float value) {
-    Ensure();
     if (std::isnan(value)) value = 0.0f;
     auto& m = S().scripted;
     float v = Mathf::Clamp(value, -1.0f, 1.0f);
@@ -98,35 +88,29 @@ void Input::SetAxis(std::string_view name, float value) {
 }
 
 void Input::ClearAxis(std::string_view name) {
-    Ensure();
     auto& m = S().scripted;
     if (auto it = m.find(name); it != m.end()) m.erase(it);
 }
 
 void Input::ClearScriptedAxes() {
-    Ensure();
     S().scripted.clear();
 }
 
 bool Input::GetKey(KeyCode key) {
-    Ensure();
     return ValidKey(key) && S().held[size_t(key)];
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-    Ensure();
     auto& s = S();
     return ValidKey(key) && s.downStamp[size_t(key)] == EdgeStamp(s);
 }
 
 bool Input::GetKeyUp(KeyCode key) {
-    Ensure();
     auto& s = S();
     return ValidKey(key) && s.upStamp[size_t(key)] == EdgeStamp(s);
 }
 
 void Input::SetKey(KeyCode key, bool down) {
-    Ensure();
     if (!ValidKey(key)) return;
     auto& s = S();
     size_t k = size_t(key);
@@ -136,30 +120,25 @@ void Input::SetKey(KeyCode key, bool down) {
 }
 
 bool Input::anyKey() {
-    Ensure();
     for (bool h : S().held)
         if (h) return true;
     return false;
 }
 
 void Input::SetGamepadStick(Vector2 value) {
-    Ensure();
     if (std::isnan(value.x) || std::isnan(value.y)) value = Vector2(0.0f);
     S().gamepad = Vector2(Mathf::Clamp(value.x, -1.0f, 1.0f), Mathf::Clamp(value.y, -1.0f, 1.0f));
 }
 
 Vector2 Input::gamepadStick() {
-    Ensure();
     return S().gamepad;
 }
 
 Joystick& Input::joystick() {
-    Ensure();
     return S().joystick;
 }
 
 void Input::Reset() {
-    Ensure();
     ResetState(S());
 }
 

@@ -10,9 +10,8 @@
 //
 // Key edges last until the end of a frame: a key pressed between frames (for example by
 // the window in the input phase, or by a test) reads as GetKeyDown during the next
-// frame; one pressed during a frame reads so for the rest of that frame. The module
-// installs its per-frame work lazily and again for every new engine
-// (Engine::Generation()).
+// frame; one pressed during a frame reads so for the rest of that frame. The state
+// belongs to the engine run: a new run starts with nothing held.
 #include <cstdint>
 #include <string>
 #include <string_view>

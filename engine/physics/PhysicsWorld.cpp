@@ -6,7 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Dynamics.h"
@@ -21,14 +23,11 @@ using detail::TriggerPhase;
 
 namespace {
 
+// The run's world, made on first use and stepped after every FixedUpdate pass.
 struct Installed {
-    std::unique_ptr<PhysicsWorld> world;
-    uint64_t generation = 0;
+    std::unique_ptr<PhysicsWorld> world = std::make_unique<PhysicsWorld>();
+    Scoped step = Engine::AddPhase(Phase::Physics, [this] { world->Step(Time::fixedDeltaTime()); });
 };
-Installed& Install() {
-    static Installed s;
-    return s;
-}
 
 // The shape as seen from a frame at `position` turned by `rotation`.
 WorldShape ToFrame(const WorldShape& s, const Vector3& position, const Quaternion& rotation) {
@@ -69,22 +68,16 @@ bool BeingDestroyed(const Collider& c) {
 }
 
 void Invoke(Component& c, TriggerPhase phase, Collider& other) {
-    try {
-        switch (phase) {
-            case TriggerPhase::Enter:
-                c.OnTriggerEnter(other);
-                break;
-            case TriggerPhase::Stay:
-                c.OnTriggerStay(other);
-                break;
-            case TriggerPhase::Exit:
-                c.OnTriggerExit(other);
-                break;
-        }
-    } catch (const std::exception& e) {
-        Log::Exception(std::string("Exception: ") + e.what());
-    } catch (...) {
-        Log::Exception("Exception: unknown");
+    switch (phase) {
+        case TriggerPhase::Enter:
+            Guarded("OnTriggerEnter", c.name(), [&] { c.OnTriggerEnter(other); });
+            break;
+        case TriggerPhase::Stay:
+            Guarded("OnTriggerStay", c.name(), [&] { c.OnTriggerStay(other); });
+            break;
+        case TriggerPhase::Exit:
+            Guarded("OnTriggerExit", c.name(), [&] { c.OnTriggerExit(other); });
+            break;
     }
 }
 
@@ -105,24 +98,11 @@ uint32_t HookOf(TriggerPhase phase) {
 // ---- install ---------------------------------------------------------------------------
 
 PhysicsWorld* PhysicsWorld::Current() {
-    auto& s = Install();
-    return s.world && s.generation == Engine::Generation() ? s.world.get() : nullptr;
+    Installed* s = PerRun<Installed>::Find();
+    return s ? s->world.get() : nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    if (PhysicsWorld* w = Current()) return *w;
-    auto& s = Install();
-    s.world = std::make_unique<PhysicsWorld>();
-    s.generation = Engine::Generation();
-    // The phase remembers its generation: one added to an engine that was never shut
-    // down properly must not step the world of the next.
-    Engine::AddPhase(Phase::Physics, [gen = s.generation] {
-        PhysicsWorld* w = Current();
-        if (w && Install().generation == gen) w->Step(Time::fixedDeltaTime());
-    });
-    Engine::OnShutdown([] { Install().world.reset(); });
-    return *s.world;
-}
+PhysicsWorld& PhysicsWorld::Get() { return *PerRun<Installed>::Get().world; }
 
 PhysicsWorld::PhysicsWorld() : _dynamics(std::make_unique<detail::Dynamics>(_layers)) {}
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/PrefsDatabase.h"
 
@@ -33,6 +34,8 @@ struct Entry {
 };
 using ValueMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
+void CommitIfOpen();
+
 struct Store {
     std::mutex mutex;
     std::string path;     // empty: the default file
@@ -48,7 +51,8 @@ struct Store {
     int64_t lastId = 0;  // the highest row id in use
     pid_t owner = 0;
     std::vector<PrefsDatabase::Change> changes;  // reused by every commit
-    std::atomic<uint64_t> hookGeneration{0};
+    // What a frame changed is committed at its end; the rest when the store goes.
+    Scoped frameEnd = Engine::AddPhase(Phase::FrameEnd, [] { CommitIfOpen(); });
 
     void Clear() {
         values.clear();
@@ -84,10 +88,9 @@ private:
     std::vector<std::string> _errors;
 };
 
-Store& S() {
-    static Store s;
-    return s;
-}
+// One store per engine run (or, outside any run, until the process ends); the next run
+// opens the file again on first use.
+Store& S() { return PerRun<Store>::Get(); }
 
 std::string PathOf(const Store& s) { return s.path.empty() ? DefaultDataDirectory() + "/prefs.sqlite" : s.path; }
 
@@ -179,15 +182,6 @@ void CommitIfOpen() {
     Commit(l.store, &l);
 }
 
-// The engine clears its phases at Shutdown, so each engine generation needs the hooks
-// again.
-void EnsureHooks() {
-    if (!Engine::IsRunning()) return;
-    const uint64_t generation = Engine::Generation();
-    if (S().hookGeneration.exchange(generation) == generation) return;
-    Engine::AddPhase(Phase::FrameEnd, CommitIfOpen);
-    Engine::OnShutdown(CommitIfOpen);
-}
 
 // Floats compare by their bits, so that storing -0 over 0 (or NaN over NaN) is a change.
 bool Same(const PrefValue& a, const PrefValue& b) {
@@ -197,7 +191,6 @@ bool Same(const PrefValue& a, const PrefValue& b) {
 }
 
 void Set(std::string_view key, PrefValue value) {
-    EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
     Store& s = l.store;
@@ -216,7 +209,6 @@ void Set(std::string_view key, PrefValue value) {
 
 template <class T>
 T Get(std::string_view key, T defaultValue) {
-    EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
     const Entry* e = l.store.Find(key);
@@ -234,7 +226,6 @@ PrefsOpenResult PlayerPrefs::Open(const std::string& path) {
         Commit(l.store, &l);
         result = OpenAt(l, path);
     }
-    EnsureHooks();
     return result;
 }
 
@@ -253,7 +244,6 @@ std::string PlayerPrefs::Path() {
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
-    EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
     return l.store.Find(key) != nullptr;
@@ -270,7 +260,6 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, PrefVal
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, PrefValue(std::string(value))); }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-    EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
     Store& s = l.store;
@@ -282,7 +271,6 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteAll() {
-    EnsureHooks();
     Locked l(S());
     EnsureOpen(l);
     l.store.Clear();
@@ -291,7 +279,6 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() {
     // Nothing can be staged before the store opens, so Save never opens it.
-    EnsureHooks();
     CommitIfOpen();
 }
 

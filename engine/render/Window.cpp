@@ -123,22 +123,14 @@ GameWindow::~GameWindow() {
 
 void GameWindow::Attach() {
     Detach();
-    // The phases belong to the engine and may outlive this window; they hold only
-    // the flag, which Detach lowers.
-    _live = std::make_shared<bool>(true);
-    auto live = _live;
-    Engine::AddPhase(Phase::Input, [this, live] {
-        if (*live) _input->Poll();
-    });
-    Engine::AddPhase(Phase::Render, [this, live] {
-        if (*live) RenderPhase();
-    });
+    _inputPhase = Engine::AddPhase(Phase::Input, [this] { _input->Poll(); });
+    _renderPhase = Engine::AddPhase(Phase::Render, [this] { RenderPhase(); });
     _input->UpdateSizes();
 }
 
 void GameWindow::Detach() {
-    if (_live) *_live = false;
-    _live.reset();
+    _inputPhase.Reset();
+    _renderPhase.Reset();
 }
 
 void GameWindow::RenderPhase() {

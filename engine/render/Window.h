@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/RunState.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextCache.h"
 
@@ -78,7 +79,7 @@ private:
     void* _context = nullptr;
     std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<WindowInput> _input;
-    std::shared_ptr<bool> _live;
+    engine::Scoped _inputPhase, _renderPhase;  // while attached to the engine run
     bool _captureRequested = false;
     Image _capture;
 };

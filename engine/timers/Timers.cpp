@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-
-// Frame deltas summed in float fall a hair short of an exact delay (60 frames of 1/60 s
-// against 1 s); the slack keeps such a timer from firing one frame late. It is far below
-// any frame length, so no timer fires a frame early.
-constexpr double kTimeSlack = 1e-5;
 
 struct TimerData {
     uint64_t id;
@@ -25,27 +21,24 @@ struct TimerData {
     std::function<void()> callback;
 };
 
+void RunTimers();
+
+// The run's timers; made by the first timer of a run.
 struct Store {
     std::vector<TimerData> timers;  // ascending ids: new timers are appended, removal keeps order
     size_t deadCount = 0;
-    uint64_t installedGeneration = 0;
+    Scoped phase = Engine::AddPhase(Phase::Timers, &RunTimers);
 };
 
-Store& S() {
-    static Store s;
-    return s;
-}
+Store& S() { return PerRun<Store>::Get(); }
 
 // Never reset, so a subscription from an earlier engine run never finds a later timer.
 uint64_t g_nextId = 1;
 
-void Clear() {
-    S().timers.clear();
-    S().deadCount = 0;
-}
-
 TimerData* Find(uint64_t id) {
-    auto& timers = S().timers;
+    Store* s = PerRun<Store>::Find();
+    if (!s) return nullptr;
+    auto& timers = s->timers;
     auto it = std::lower_bound(timers.begin(), timers.end(), id,
                                [](const TimerData& t, uint64_t v) { return t.id < v; });
     return (it != timers.end() && it->id == id && !it->dead) ? &*it : nullptr;
@@ -76,25 +69,13 @@ void RunTimers() {
         TimerData& t = s.timers[i];
         if (t.dead || t.createdFrame >= frame) continue;
         t.elapsed += dt;
-        if (t.delay > 0.0 && t.elapsed + kTimeSlack < t.delay) continue;
+        if (t.delay > 0.0 && !Time::Reached(t.elapsed, t.delay)) continue;
         auto callback = std::move(t.callback);
         Retire(t);
         // May add timers (the array can grow): `t` is not used past this point.
         callback();
     }
     Compact();
-}
-
-bool EnsureInstalled() {
-    if (!Engine::IsRunning()) return false;
-    Store& s = S();
-    const uint64_t generation = Engine::Generation();
-    if (s.installedGeneration == generation) return true;
-    Clear();
-    s.installedGeneration = generation;
-    Engine::AddPhase(Phase::Timers, &RunTimers);
-    Engine::OnShutdown(&Clear);
-    return true;
 }
 
 }  // namespace
@@ -107,17 +88,21 @@ void TimerSubscription::Dispose() {
 bool TimerSubscription::IsPending() const { return _id != 0 && Find(_id) != nullptr; }
 
 TimerSubscription Timers::After(float seconds, std::function<void()> callback) {
-    if (!callback || !EnsureInstalled()) return {};
+    if (!callback || !Engine::IsRunning()) return {};
     const uint64_t id = g_nextId++;
     S().timers.push_back({id, double(seconds), 0.0, Time::frameCount(), false, std::move(callback)});
     return TimerSubscription(id);
 }
 
 void Timers::DisposeAll() {
-    for (auto& t : S().timers)
-        if (!t.dead) Retire(t);
+    if (Store* s = PerRun<Store>::Find())
+        for (auto& t : s->timers)
+            if (!t.dead) Retire(t);
 }
 
-int Timers::PendingCount() { return int(S().timers.size() - S().deadCount); }
+int Timers::PendingCount() {
+    Store* s = PerRun<Store>::Find();
+    return s ? int(s->timers.size() - s->deadCount) : 0;
+}
 
 }  // namespace engine

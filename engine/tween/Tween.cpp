@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/RunState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -22,9 +23,6 @@ enum class Kind : uint8_t {
 
 bool IsRotation(Kind k) { return k == Kind::Rotation || k == Kind::LocalRotation; }
 
-// A frame delta summed in float lands a hair short of an exact boundary (12 frames of
-// 1/60 s against a 0.2 s delay); without this slack such a tween would end one frame late.
-constexpr float kTimeSlack = 1e-5f;
 // Wraps of one tween within one pass; only a loop far shorter than a frame gets near it.
 constexpr int kMaxWrapsPerPass = 1000;
 constexpr uint32_t kNoIndex = std::numeric_limits<uint32_t>::max();
@@ -65,29 +63,21 @@ struct TweenData {
     std::function<void()> onComplete;
 };
 
+void StepAll();
+
+// The run's tweens; made by the first use in a run.
 struct Store {
     std::vector<TweenData> tweens;   // creation order; ended ones are removed at the end of a pass
     std::vector<uint32_t> slotIndex; // handle slot -> index into tweens
     std::vector<uint32_t> freeSlots;
     size_t deadCount = 0;
-    uint64_t installedGeneration = 0;
+    Scoped phase = Engine::AddPhase(Phase::Tweens, &StepAll);
 };
 
-Store& S() {
-    static Store s;
-    return s;
-}
+Store& S() { return PerRun<Store>::Get(); }
 
 // Never reset, so a handle from an earlier engine run never finds a later tween.
 uint64_t g_nextId = 1;
-
-void Clear() {
-    Store& s = S();
-    s.tweens.clear();
-    s.slotIndex.clear();
-    s.freeSlots.clear();
-    s.deadCount = 0;
-}
 
 void Retire(TweenData& t) {
     if (t.dead) return;
@@ -237,7 +227,7 @@ void Advance(size_t i, float dt) {
         }
         if (!t.started) {
             t.delay -= dt;
-            if (t.delay > kTimeSlack) return;
+            if (!Time::Reached(0.0, t.delay)) return;
             dt = std::max(0.0f, -t.delay);
             Begin(i);
             if (s.tweens[i].dead) return;
@@ -246,7 +236,7 @@ void Advance(size_t i, float dt) {
     TweenData* t = &s.tweens[i];
     t->elapsed += dt;
     for (int wraps = 0;; ++wraps) {
-        if (t->duration > 0.0f && t->elapsed + kTimeSlack < t->duration) {
+        if (t->duration > 0.0f && !Time::Reached(t->elapsed, t->duration)) {
             Apply(i, owner, t->elapsed / t->duration, Backward(*t, t->completedLoops));
             return;
         }
@@ -299,18 +289,6 @@ void End(size_t i, bool complete) {
         for (int k = u.completedLoops; k < last; ++k) Shift(u);
     u.completedLoops = last + 1;
     FinishAtEnd(i, owner);
-}
-
-bool EnsureInstalled() {
-    if (!Engine::IsRunning()) return false;
-    Store& s = S();
-    const uint64_t generation = Engine::Generation();
-    if (s.installedGeneration == generation) return true;
-    Clear();
-    s.installedGeneration = generation;
-    Engine::AddPhase(Phase::Tweens, &StepAll);
-    Engine::OnShutdown(&Clear);
-    return true;
 }
 
 TweenData* Find(uint32_t slot, uint64_t id) {
@@ -389,7 +367,7 @@ struct TweenAccess {
 namespace {
 
 TweenHandle Add(TweenData&& d) {
-    if (!EnsureInstalled() || !d.owner) return {};
+    if (!Engine::IsRunning() || !d.owner) return {};
     Store& s = S();
     uint32_t slot;
     if (!s.freeSlots.empty()) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UILayout.h"
@@ -26,20 +27,12 @@ struct PointerState {
 };
 
 struct RouterState {
-    uint64_t generation = 0;
     float dragThreshold = 10.0f;
     std::map<int, PointerState> pointers;
 };
 
-RouterState& R() {
-    static RouterState r;
-    // Pointers of a previous engine point at objects that are gone.
-    if (Engine::IsRunning() && r.generation != Engine::Generation()) {
-        r.pointers.clear();
-        r.generation = Engine::Generation();
-    }
-    return r;
-}
+// Per run: pointers of an earlier run point at objects that are gone.
+RouterState& R() { return PerRun<RouterState>::Get(); }
 
 // The active, enabled components of `go` that implement I. Collected first, so that a
 // handler that adds or removes components does not disturb the walk.

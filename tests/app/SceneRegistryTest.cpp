@@ -73,7 +73,8 @@ TEST_F(SceneRegistryTest, DuplicatePendingLoadFailsAfterItsLogLineAndTheFirstCom
     RunFrames(10);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(SceneManager::sceneCount(), 1);  // no second engine load was started
-    EXPECT_TRUE(SimpleSceneManager::_loadedSceneCallbacks.empty());
+    // The completed load left no pending entry: the name can be loaded again.
+    EXPECT_NO_THROW(SimpleSceneManager::LoadAdditively("Game", {}));
 }
 
 TEST_F(SceneRegistryTest, ReloadLosesTheProgressEntryOfTheReloadedScene) {
@@ -131,15 +132,13 @@ TEST_F(SceneRegistryTest, SceneManagementListsEventsAndUnloadLast) {
     SceneManagement::LoadAdditively("Game", {});
     RunFrames(8);
     EXPECT_EQ(calls, 2);
-    ASSERT_EQ(SceneManagement::_additiveScenes.size(), 2u);
-    EXPECT_EQ(SceneManagement::_additiveScenes.back().name(), "Game");
 
     bool gameGone = false;
     SceneManagement::UnloadLastScene([&] { gameGone = true; });
     SceneManagement::Unload("Game", {});  // joins the pending unload, starts nothing
     RunFrames(2);
     EXPECT_TRUE(gameGone);
-    EXPECT_EQ(SceneManagement::_additiveScenes.size(), 1u);
+    EXPECT_FALSE(SceneManager::GetSceneByName("Game").isLoaded());
     EXPECT_EQ(events.front(), "loaded Main");
     EXPECT_EQ(events.back(), "unloaded Game");
 }

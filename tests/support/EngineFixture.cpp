@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace engine::testing {
 
@@ -39,13 +40,34 @@ int EngineTest::LogCount(const std::string& part) const {
     return n;
 }
 
+namespace {
+std::string& Root() {
+    static std::string root;
+    return root;
+}
+void RemoveRoot() {
+    std::error_code ec;
+    if (!Root().empty()) std::filesystem::remove_all(Root(), ec);
+}
+}  // namespace
+
+std::string TestTempRoot() {
+    if (Root().empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "farmherd-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
+        Root() = pattern;
+        std::atexit(RemoveRoot);
+    }
+    return Root();
+}
+
 std::string FreshTempDir(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string leaf = name;
     if (info) leaf = std::string(info->test_suite_name()) + "." + info->name() + "." + name;
     for (char& c : leaf)
         if (c == '/') c = '_';
-    auto dir = std::filesystem::temp_directory_path() / "farmherd-tests" / leaf;
+    auto dir = std::filesystem::path(TestTempRoot()) / leaf;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

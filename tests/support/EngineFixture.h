@@ -36,7 +36,10 @@ private:
     Subscription _sub;
 };
 
-// A directory under the test temp folder, made empty for this test.
+// This test process's own temporary folder: made fresh under TMPDIR (or /tmp) on first
+// use and removed when the process ends, so no two tests or checkouts share files.
+std::string TestTempRoot();
+// A directory in TestTempRoot(), made empty.
 std::string FreshTempDir(const std::string& name);
 
 }  // namespace engine::testing

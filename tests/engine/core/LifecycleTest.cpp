@@ -85,9 +85,10 @@ public:
 
 TEST_F(LifecycleTest, PhasesRunInTheDocumentedOrder) {
     Time::SetFixedDeltaTime(1.0f / 60.0f);
+    std::vector<Scoped> phases;
     for (auto [phase, name] : {std::pair{Phase::Input, "Input"}, {Phase::Physics, "Physics"}, {Phase::Timers, "Timers"},
                                {Phase::Tweens, "Tweens"}, {Phase::Render, "Render"}, {Phase::FrameEnd, "FrameEnd"}})
-        Engine::AddPhase(phase, [n = std::string(name)] { gCalls.push_back(n); });
+        phases.push_back(Engine::AddPhase(phase, [n = std::string(name)] { gCalls.push_back(n); }));
     auto* p = GameObject::Create("p")->AddComponent<PhaseProbe>();
     RunFrames(2);
     p->StartCoroutine(p->Waits());
@@ -100,6 +101,17 @@ TEST_F(LifecycleTest, PhasesRunInTheDocumentedOrder) {
     RunFrames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"Input", "FixedUpdate", "Physics", "Update", "Routine", "Timers",
                                                 "Tweens", "LateUpdate", "Render", "Destroyed", "FrameEnd"}));
+
+    // A phase's work goes with its handle, also when the handle goes inside the phase.
+    gCalls.clear();
+    Scoped selfRemoving;
+    selfRemoving = Engine::AddPhase(Phase::Timers, [&] {
+        gCalls.push_back("Once");
+        selfRemoving.Reset();
+    });
+    phases.clear();
+    RunFrames(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Once"}));
 }
 
 TEST_F(LifecycleTest, HookMaskSkipsComponentsThatOverrideNothing) {

@@ -179,8 +179,11 @@ TEST_F(PlayerPrefsTest, SaveShutdownAndTheNextEngineCommit) {
     Engine::Shutdown();
     EXPECT_EQ(StoredValue(path, "at-shutdown"), "2");
 
-    // A new engine clears its phases; the store must hook its frame end again.
+    // A new run starts a fresh store, as a new process would: it reads the file again
+    // and commits at its own frame ends.
     Engine::Init();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("at-shutdown", 0), 2);
     PlayerPrefs::SetInt("next-engine", 3);
     RunFrames(1);
     EXPECT_EQ(StoredValue(path, "next-engine"), "3");

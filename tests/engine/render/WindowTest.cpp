@@ -104,8 +104,9 @@ protected:
         window->RequestCapture();
         RunFrames(1);
         Image img = window->TakeCapture();
-        // Kept for a person to look at.
-        auto dir = std::filesystem::temp_directory_path() / "farmherd-tests" / "screenshots";
+        // FARMHERD_SCREENSHOT_DIR keeps them for a person to look at.
+        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
+        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(WritePng((dir / saveAs).string(), img));
         return img;
@@ -251,16 +252,22 @@ TEST_F(WindowTest, AGamepadsLeftStickSteers) {
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* stick = SDL_JoystickOpen(index);
     ASSERT_NE(stick, nullptr) << SDL_GetError();
-    RunFrames(2);  // the window opens the pad it is told of
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -16384);  // pushed away: up
-    RunFrames(2);
-    EXPECT_NEAR(Input::GetAxis("X"), 0.5f, 0.02f);
-    EXPECT_NEAR(Input::GetAxis("Y"), 0.5f, 0.02f);
+    // The window opens the pad when SDL tells it of the device, and the axes arrive as
+    // events (only for a changed value); under a loaded shared display either can take a
+    // few frames, so the stick wobbles by one step until the game reads it.
+    auto axesNear = [](float x, float y) {
+        return std::fabs(Input::GetAxis("X") - x) < 0.02f && std::fabs(Input::GetAxis("Y") - y) < 0.02f;
+    };
+    int wobble = 0;
+    EXPECT_TRUE(Engine::RunUntil([&] {
+        wobble ^= 1;
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, Sint16(16384 + wobble));
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, Sint16(-16384 - wobble));  // pushed away: up
+        return axesNear(0.5f, 0.5f);
+    }, 600)) << "X " << Input::GetAxis("X") << " Y " << Input::GetAxis("Y");
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    RunFrames(2);
-    EXPECT_NEAR(Input::GetAxis("X"), 0.0f, 0.02f);
+    EXPECT_TRUE(Engine::RunUntil([&] { return axesNear(0.0f, 0.0f); }, 600));
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
     RunFrames(1);

@@ -1,0 +1,193 @@
+#include "engine/core/World.h"
+
+// The world of one engine run: its scenes and objects, the hook lists and their passes,
+// deferred destruction, and its reset (destroy every object, then a fresh world).
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine::detail {
+
+namespace {
+std::unique_ptr<World> g_world;
+
+// The keep-across-loads scene is never in the loaded list.
+void MakeKeepScene(World& w) {
+    auto keep = std::make_unique<SceneData>();
+    keep->handle = int(w.scenes.size() + 1);
+    keep->name = "DontDestroyOnLoad";
+    keep->loaded = true;
+    keep->keepAcrossLoads = true;
+    w.keepScene = keep.get();
+    w.scenes.push_back(std::move(keep));
+}
+}  // namespace
+
+World& W() {
+    if (!g_world) {
+        g_world = std::make_unique<World>();
+        MakeKeepScene(*g_world);
+    }
+    return *g_world;
+}
+
+void ResetWorld() {
+    if (!g_world) return;
+    auto& w = *g_world;
+    for (auto* s : std::vector<SceneData*>(w.loaded)) DestroySceneObjects(s);
+    if (w.keepScene) DestroySceneObjects(w.keepScene);
+    Routines::Clear();
+    g_world.reset();
+}
+
+// ---- hook lists and passes ------------------------------------------------------------
+void HookList::Add(Component* c) {
+    if (EngineAccess::ListIndex(c, slot) >= 0) return;
+    EngineAccess::ListIndex(c, slot) = int32_t(items.size());
+    items.push_back(c);
+}
+
+void HookList::Remove(Component* c) {
+    int32_t i = EngineAccess::ListIndex(c, slot);
+    if (i < 0) return;
+    // Leave a hole: a pass skips it and compacts once at its end, so tearing down a
+    // whole scene stays linear.
+    items[size_t(i)] = nullptr;
+    EngineAccess::ListIndex(c, slot) = -1;
+    dirty = true;
+}
+
+void HookList::Compact() {
+    size_t out = 0;
+    for (Component* c : items)
+        if (c) {
+            EngineAccess::ListIndex(c, slot) = int32_t(out);
+            items[out++] = c;
+        }
+    items.resize(out);
+    dirty = false;
+}
+
+void RunPass(HookList& list, void (Component::*hook)(), const char* hookName) {
+    if (list.dirty && list.iterating == 0) list.Compact();
+    ++list.iterating;
+    // Components added during the pass wait for the next one (the size is taken now).
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c || !EngineAccess::Started(c)) continue;
+        EngineAccess::InvokeGuarded(c, hook, hookName);
+    }
+    if (--list.iterating == 0 && list.dirty) list.Compact();
+}
+
+void RunStarts() {
+    auto& w = W();
+    // Components that Start creates are queued for the next call.
+    std::vector<Ref<Component>> queue;
+    queue.swap(w.startQueue);
+    for (auto& r : queue) {
+        Component* c = r.Get();
+        if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
+        EngineAccess::MarkStarted(c);
+        EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
+    }
+}
+
+void BeginConstruction(SceneData* scene) {
+    auto& w = W();
+    if (w.constructionDepth++ == 0) w.buildingScene = scene;
+}
+
+void EndConstruction() {
+    auto& w = W();
+    if (--w.constructionDepth > 0) return;
+    w.buildingScene = nullptr;
+    // Awake then OnEnable per component, in creation order.
+    std::vector<Ref<Component>> pending;
+    pending.swap(w.pendingAwake);
+    for (auto& r : pending) {
+        Component* c = r.Get();
+        if (!c || c->IsDestroyPending()) continue;
+        if (c->gameObject().activeInHierarchy()) EngineAccess::Awaken(c);
+    }
+}
+
+// ---- scenes -----------------------------------------------------------------------------
+
+SceneData* SceneOf(int handle) {
+    auto& w = W();
+    if (handle <= 0 || size_t(handle) > w.scenes.size()) return nullptr;
+    return w.scenes[size_t(handle - 1)].get();
+}
+
+SceneData* NewScene(const std::string& name, int buildIndex) {
+    auto& w = W();
+    auto s = std::make_unique<SceneData>();
+    s->handle = int(w.scenes.size() + 1);
+    s->name = name;
+    s->buildIndex = buildIndex;
+    s->loaded = true;
+    SceneData* raw = s.get();
+    w.scenes.push_back(std::move(s));
+    w.loaded.push_back(raw);
+    if (w.activeScene == 0) w.activeScene = raw->handle;
+    return raw;
+}
+
+void DestroySceneObjects(SceneData* s) {
+    // Tear down every root first (all OnDisable/OnDestroy), then release the memory
+    // in one go, so no hook sees half of the scene freed.
+    std::vector<GameObject*> roots;
+    roots.reserve(s->roots.size());
+    for (auto& r : s->roots) roots.push_back(r.get());
+    for (GameObject* r : roots) EngineAccess::TearDown(r);
+    std::vector<std::unique_ptr<GameObject>> owned;
+    owned.swap(s->roots);
+    owned.clear();
+}
+
+// ---- destruction ----------------------------------------------------------------------
+
+const std::vector<Component*>& AllComponents() { return W().all; }
+
+void ProcessDestroys() {
+    auto& w = W();
+    double now = Time::timeAsDouble();
+    if (!w.delayed.empty()) {
+        std::vector<World::Delayed> due;
+        auto it = std::stable_partition(w.delayed.begin(), w.delayed.end(),
+                                        [&](const World::Delayed& d) { return d.time > now; });
+        due.assign(std::make_move_iterator(it), std::make_move_iterator(w.delayed.end()));
+        w.delayed.erase(it, w.delayed.end());
+        for (auto& d : due) {
+            if (auto* go = d.go.Get()) Destroy(go);
+            if (auto* c = d.comp.Get()) Destroy(c);
+        }
+    }
+    // OnDestroy may destroy more; keep going until nothing is left (bounded).
+    for (int round = 0; round < 16 && (!w.destroyObjects.empty() || !w.destroyComponents.empty()); ++round) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(w.destroyComponents);
+        for (auto& r : comps) EngineAccess::DestroyNow(r.Get());
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(w.destroyObjects);
+        for (auto& r : objs) EngineAccess::DestroyNow(r.Get());
+    }
+    if (w.allHoles > 64 && w.allHoles * 2 > w.all.size()) {
+        size_t out = 0;
+        for (Component* c : w.all)
+            if (c) {
+                EngineAccess::AllIndex(c) = int32_t(out);
+                w.all[out++] = c;
+            }
+        w.all.resize(out);
+        w.allHoles = 0;
+    }
+}
+
+}  // namespace engine::detail
