@@ -7,13 +7,17 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "content/world/MapLayout.h"
+#include "content/world/WorldTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/LevelController.h"
+#include "game/world/SpawnMapHelper.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -38,6 +42,8 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    int location = -1;  // the world's start location and level (none: as stored)
+    int level = -1;
 };
 
 // Headless runs last this long when neither --frames nor --seconds is given.
@@ -91,6 +97,9 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--location", o.location, "Start on this location: 0 rancho, 1 beach, 2 snow, 3 western, 4 jungle, 5 night")
+        ->check(CLI::Range(0, content::kLocationCount - 1));
+    cli.add_option("--level", o.level, "Start on this level (1 or more)")->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -146,12 +155,17 @@ int main(int argc, char** argv) {
         Engine::Shutdown();
         return 1;
     }
-    // The level table: a round cannot start without it.
-    if (std::string error; !BalanceData::Load(error)) {
+    // The level table and the maps: a round cannot start without them.
+    std::string error;
+    auto table = BalanceData::Load(error);
+    if (table) error = content::CheckWorldContent(*table);
+    if (!error.empty()) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
     }
+    if (o.location >= 0) PlayerPrefs::SetInt(SpawnMapHelper::kSelectedLocation, o.location);
+    if (o.level > 0) PlayerPrefs::SetInt(LevelController::PPK_LEVEL, o.level);
 
 #ifdef FARMHERD_HAS_WINDOW
     if (window) {

@@ -92,7 +92,7 @@ const Theme kThemes[kLocationCount] = {
      Hex("#5A3B22"), Hex("#1E7A2F"), Hex("#48B04A"), Hex("#6F7E62"), Hex("#4F5E44"), Hex("#8A8F78"),
      Hex("#4E5E3E"), Hex("#6B4A2A"), Hex("#8C6A43"), Hex("#2E9A3C"), Hex("#E94F64")},
     // night: dark meadow under lamps and fireflies
-    {"night", Hex("#0B1330"), Hex("#213B34"), Hex("#14262A"), Hex("#1A3029"), Hex("#3A3326"), Hex("#564A36"),
+    {"night", Hex("#0B1330"), Hex("#2F5546"), Hex("#1A302C"), Hex("#284A3C"), Hex("#3A3326"), Hex("#564A36"),
      Hex("#3A2A1E"), Hex("#1D3F33"), Hex("#2C5A45"), Hex("#4A5058"), Hex("#343A42"), Hex("#3C4A63"),
      Hex("#22293A"), Hex("#4A3A2A"), Hex("#6B5640"), Hex("#FFE27A"), Hex("#8FB3FF")},
 };
@@ -224,7 +224,7 @@ void FenceRow(Transform& parent, const Theme& th, const MapRow& row) {
         picket->SetName("Picket");
         picket->SetTag("destroyableFence");
         // Rails between this picket and the next one belong to it, so they break with it.
-        Part(picket->transform(), P::Box, {0, 0.1f, 0.0f}, {0.5f, 0.12f, step / 0.16f}, th.fenceRail);
+        NoShadow(Part(picket->transform(), P::Box, {0, 0.1f, 0.0f}, {0.5f, 0.12f, step / 0.16f}, th.fenceRail));
         Solid(*picket, {0, 0, 0}, {4.0f, 1.0f, step / 0.16f});
     }
 }
@@ -238,8 +238,9 @@ void YardFenceRow(Transform& parent, const Theme& th, const MapRow& row) {
         float z = -row.length / 2 + row.length * float(i) / float(posts - 1);
         Part(go->transform(), P::Cylinder, {0, 0.55f, z}, {0.22f, 0.55f, 0.22f}, th.fenceRail);
     }
-    Part(go->transform(), P::Box, {0, 0.75f, 0}, {0.1f, 0.12f, row.length}, th.fence);
-    Part(go->transform(), P::Box, {0, 0.4f, 0}, {0.1f, 0.12f, row.length}, th.fence);
+    // Long thin rails would cast long dark streaks: only the posts cast shadows.
+    NoShadow(Part(go->transform(), P::Box, {0, 0.75f, 0}, {0.1f, 0.12f, row.length}, th.fence));
+    NoShadow(Part(go->transform(), P::Box, {0, 0.4f, 0}, {0.1f, 0.12f, row.length}, th.fence));
 }
 
 void Prop(Transform& parent, const Theme& th, const MapThing& p) {
@@ -410,7 +411,7 @@ TractorLook BuildTractor(Transform& parent, int size) {
         {0.8f, "#E0412F", "#F2F2F2", "#2B2B2B", 0.55f, 0.4f, false, false, false},
         {1.0f, "#3FA34D", "#F5D04C", "#2B2B2B", 0.75f, 0.45f, true, false, false},
         {1.25f, "#2F6FD6", "#E8EEF5", "#222222", 0.9f, 0.55f, true, true, false},
-        {2.0f, "#F5B800", "#2B2B2B", "#1A1A1A", 1.0f, 1.0f, true, true, true},
+        {1.9f, "#F5B800", "#2B2B2B", "#3A3A3A", 0.85f, 0.7f, true, true, true},
     };
     const Build& b = kBuilds[Mathf::Clamp(size, 0, 3)];
     TractorLook look;
@@ -427,6 +428,9 @@ TractorLook BuildTractor(Transform& parent, int size) {
         Part(m, P::Cylinder, {0.55f, b.rearWheel, z}, {b.rearWheel * 2, 0.18f, b.rearWheel * 2}, wheel, {90, 0, 0});
         Part(m, P::Cylinder, {-0.85f, b.frontWheel, z}, {b.frontWheel * 2, 0.14f, b.frontWheel * 2}, wheel,
              {90, 0, 0});
+        // Hubs in the body colour.
+        float out = z < 0 ? -0.2f : 0.2f;
+        Part(m, P::Cylinder, {0.55f, b.rearWheel, z + out}, {b.rearWheel, 0.03f, b.rearWheel}, body, {90, 0, 0});
     }
     if (b.exhaust) Part(m, P::Cylinder, {-0.5f, 1.65f, 0.35f}, {0.12f, 0.35f, 0.12f}, Hex("#555555"));
     if (b.blade) Part(m, P::Box, {-1.55f, 0.45f, 0}, {0.15f, 0.7f, 1.9f}, Hex("#9AA3AD"), {0, 0, -12});
@@ -440,18 +444,19 @@ TractorLook BuildTractor(Transform& parent, int size) {
     Part(wreck->transform(), P::Cylinder, {-0.9f, 0.3f, 0.8f}, {0.8f, 0.15f, 0.8f}, wheel, {70, 20, 0});
     Smoke(wreck->transform(), "Smoke", Hex("#4A4A4A"), 14.0f, 0.9f);
     Smoke(wreck->transform(), "Fire", Hex("#FF7A1A"), 18.0f, 0.5f)->main().startLifetime = MinMaxCurve(0.4f, 0.7f);
-    wreck->SetActive(false);
     look.wreck = wreck;
 
-    GameObject* splash = GameObject::Create("TractorSplash", &parent);
+    // The splash lies under the wreck: it shows with it and fades out later.
+    GameObject* splash = GameObject::Create("TractorSplash", &wreck->transform());
     splash->transform().SetLocalPositionAndRotation({0, 0.03f, 0}, Quat::Euler(90, 0, 0));
     auto* sprite = splash->AddComponent<SpriteRenderer>();
     sprite->SetSprite(Splat());
-    sprite->SetSize(Vector2(3.2f * b.scale));
-    sprite->SetColor(Hex("#2A2018").WithAlpha(0.0f));
+    sprite->SetSize(Vector2(3.4f));
+    sprite->SetColor(Hex("#2A2018").WithAlpha(0.85f));
     sprite->SetSharedMaterial(SharedMaterial(Color::white().WithAlpha(0.99f)));
     sprite->SetCastShadows(false);
     look.splash = sprite;
+    wreck->SetActive(false);
 
     look.colliderSize = Vector3(2.6f, 2.0f, 1.5f) * b.scale;
     look.colliderCenter = Vector3(0, 1.0f, 0) * b.scale;
@@ -502,10 +507,11 @@ GameObject* BuildClockModel(Transform& parent) {
     GameObject* m = GameObject::Create("ClockMesh", &parent);
     Transform& t = m->transform();
     Part(t, P::Cylinder, {0, 0.6f, 0}, {1.0f, 0.12f, 1.0f}, Hex("#2F80ED"), {90, 0, 0});
-    GameObject* face = Part(t, P::Cylinder, {0, 0.6f, -0.07f}, {0.8f, 0.03f, 0.8f}, Color::white(), {90, 0, 0});
+    // The body is 0.24 thick: the face sits just in front of it, the hands on the face.
+    GameObject* face = Part(t, P::Cylinder, {0, 0.6f, -0.13f}, {0.8f, 0.02f, 0.8f}, Color::white(), {90, 0, 0});
     face->GetComponent<MeshRenderer>()->SetSharedMaterial(SharedMaterial(Color::white(), false));
-    Part(t, P::Box, {0, 0.72f, -0.1f}, {0.06f, 0.26f, 0.02f}, Hex("#222222"));
-    Part(t, P::Box, {0.09f, 0.6f, -0.1f}, {0.2f, 0.05f, 0.02f}, Hex("#222222"));
+    Part(t, P::Box, {0, 0.72f, -0.16f}, {0.06f, 0.26f, 0.02f}, Hex("#222222"));
+    Part(t, P::Box, {0.09f, 0.6f, -0.16f}, {0.2f, 0.05f, 0.02f}, Hex("#222222"));
     Part(t, P::Sphere, {0, 1.18f, 0}, {0.2f, 0.2f, 0.2f}, Hex("#F2C94C"));
     for (float x : {-0.32f, 0.32f}) Part(t, P::Sphere, {x, 1.08f, 0}, {0.26f, 0.2f, 0.2f}, Hex("#F2C94C"));
     return m;
@@ -528,7 +534,7 @@ GameObject* BuildCageModel(Transform& parent) {
 GameObject* BuildYardPen(Transform& parent, int location) {
     const Theme& th = ThemeOf(location);
     GameObject* pen = GameObject::Create("Pen", &parent);
-    Part(pen->transform(), P::Cylinder, {0, 0.015f, 0}, {3.6f, 0.01f, 3.6f}, th.patch);
+    NoShadow(Part(pen->transform(), P::Cylinder, {0, 0.015f, 0}, {3.6f, 0.01f, 3.6f}, th.patch));
     // Four sides of breakable pickets; the front one has a gap the herd runs through.
     for (int side = 0; side < 4; ++side) {
         float rot = float(side) * 90.0f;
@@ -540,7 +546,7 @@ GameObject* BuildYardPen(Transform& parent, int location) {
                                       th.fence, {0, rot, 0});
             picket->SetName("Picket");
             picket->SetTag("destroyableFence");
-            if (i < 3) Part(picket->transform(), P::Box, {3.2f, 0.1f, 0}, {6.4f, 0.1f, 0.5f}, th.fenceRail);
+            if (i < 3) NoShadow(Part(picket->transform(), P::Box, {3.2f, 0.1f, 0}, {6.4f, 0.1f, 0.5f}, th.fenceRail));
             Solid(*picket, {0, 0, 0}, {6.4f, 1.0f, 2.0f});
         }
     }

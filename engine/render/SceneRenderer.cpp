@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Light.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/Texture.h"
@@ -242,6 +243,19 @@ void SceneRenderer::DrawCamera(Camera& camera) {
     }
     Lighting light;
     light.sunDirection = DefaultSunDirection();
+    if (!Light::All().empty()) {
+        const Light& sun = *Light::All().front();
+        if (sun.isActiveAndEnabled()) {
+            light.sunDirection = sun.transform().forward();
+            light.sun = Color(sun.color.r * sun.intensity, sun.color.g * sun.intensity, sun.color.b * sun.intensity);
+            light.sky = sun.ambientSky;
+            light.ground = sun.ambientGround;
+        } else {
+            light.sun = Color(0, 0, 0);
+            light.sky = sun.offSky;
+            light.ground = sun.offGround;
+        }
+    }
     // Opaque meshes, then the shadows on them, then the transparent ones and the
     // particles, which must blend over both.
     _batch.Build(_batches, _instances);

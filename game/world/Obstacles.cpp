@@ -196,3 +196,5 @@ void CageComponents::OnTriggerEnter(Collider& other) {
     if (auto* own = GetComponent<BoxCollider>()) own->SetEnabled(false);
     if (catchedAnimal) catchedAnimal->ResetAnimal();
 }
+
+void CageComponents::SetCatchedAnimal(Animal* animal) { catchedAnimal = animal; }

@@ -98,7 +98,7 @@ public:
     engine::Ref<Animal> catchedAnimal;
 
     engine::Transform* GetCageObject() const;
-    void SetCatchedAnimal(Animal* animal) { catchedAnimal = animal; }
+    void SetCatchedAnimal(Animal* animal);
 
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;

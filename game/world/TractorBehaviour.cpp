@@ -1,6 +1,6 @@
 #include "game/world/TractorBehaviour.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Renderer.h"
 #include "engine/physics/Collider.h"
