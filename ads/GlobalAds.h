@@ -67,6 +67,12 @@ public:
                                                  Vector2 anchorMax) = 0;
 };
 
+namespace detail {
+// The first-start marker "IS_FIRST_START" (default 1) that the controllers read and write.
+bool ReadFirstStart();
+void WriteFirstStart(bool value);
+}  // namespace detail
+
 class GlobalAds {
 public:
     // Installs the controller and initialises it; a later call replaces it (the old one
@@ -162,6 +168,11 @@ public:
     void SetVideoInСutCrossPromoPosition(engine::Vector2, engine::Vector2, engine::Vector2, engine::Vector2) override {}
 
     bool inited() const { return _inited; }
+
+protected:
+    // "IS_FIRST_START" (default 1): true exactly when the stored value is 1.
+    static bool _isFirstStart() { return GlobalAdsService::detail::ReadFirstStart(); }
+    static void Set_isFirstStart(bool value) { GlobalAdsService::detail::WriteFirstStart(value); }
 
 private:
     GlobalAdsService::ICrossPromoRequestController* _crossPromoRequest = nullptr;  // never set

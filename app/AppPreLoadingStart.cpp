@@ -1,8 +1,9 @@
 #include "app/AppPreLoadingStart.h"
 
-#include "ads/GlobalAds.h"
+#include "ads/DefauldGlobalAdController.h"
 #include "app/SceneController.h"
 #include "engine/core/Log.h"
+#include "session/SessionContoller.h"
 
 using namespace engine;
 using SceneSystem::SceneController;
@@ -14,12 +15,11 @@ void AppPreLoadingStart::Awake() {
     // 2. The pre-loading screen of this scene.
     PreLoadingUi = FindObjectOfType<PreLoadingUIController>();
     if (!PreLoadingUi) Log::Error("AppPreLoadingStart: no PreLoadingUIController in the loaded scenes");
-    // 3. The run-wide ad controller behind the ads facade. The default controller (ads
-    //    manager, network adapters, plug-in bridge) is not part of the build yet, so the
-    //    empty controller is installed in its place: nothing is requested or shown.
-    GlobalAdsService::GlobalAds::Init(std::make_shared<EmptyGlobalAdsController>());
+    // 3. The run-wide ad controller behind the ads facade: it starts the ads manager and
+    //    preloads a banner, an interstitial and a rewarded video.
+    GlobalAdsService::GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
     // 4. The session controller.
-    Invoke(StartupServices::InitSession);
+    SessionSystem::SessionContoller::Init();
 }
 
 void AppPreLoadingStart::Start() { StartCoroutine(StartLoading()); }
@@ -35,7 +35,7 @@ Routine AppPreLoadingStart::StartLoading() {
 void AppPreLoadingStart::OnLoaded() {
     OnLoadedScene();
     // Runs while the screen is still fading out, before the first scene is unloaded.
-    Invoke(StartupServices::StartTrackGamePlayEvent);
+    SessionSystem::SessionContoller::StartTrackGamePlayEvent();
 }
 
 void AppPreLoadingStart::OnLoadedScene() {

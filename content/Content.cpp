@@ -5,6 +5,7 @@ namespace content {
 void RegisterContent() {
     RegisterAppPreLoadingScene();
     RegisterGameScene();
+    RegisterPromoScreens();
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "content/world/MapLayout.h"
 #include "content/world/WorldTemplates.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/LevelController.h"
 #include "game/world/SpawnMapHelper.h"
+#include "platform/java/AndroidSim.h"
 
 #ifdef FARMHERD_HAS_WINDOW
 #include "engine/render/Window.h"
@@ -42,6 +44,11 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool stats = false;
+    // --platform android-sim: the simulated plug-in's answers and its call record.
+    std::string simConfig;
+    std::vector<std::string> simSets;
+    std::string simRecord;
+    std::string promoServer;
     int location = -1;  // the world's start location and level (none: as stored)
     int level = -1;
 };
@@ -97,6 +104,13 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
     cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
+    cli.add_option("--android-sim-config", o.simConfig, "android-sim: JSON file of the simulated plug-in's answers");
+    cli.add_option("--android-sim-set", o.simSets, "android-sim: one answer as key=value (repeatable)");
+    cli.add_option("--android-sim-record", o.simRecord, "android-sim: write every Java call to this file");
+    cli.add_option("--promo-server", o.promoServer, "Promo server base address (http://host:port): start cross-promotion")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
+        });
     cli.add_option("--location", o.location, "Start on this location: 0 rancho, 1 beach, 2 snow, 3 western, 4 jungle, 5 night")
         ->check(CLI::Range(0, content::kLocationCount - 1));
     cli.add_option("--level", o.level, "Start on this level (1 or more)")->check(CLI::PositiveNumber);
@@ -116,6 +130,16 @@ int main(int argc, char** argv) {
 #endif
     if (!o.scene.empty() && !SceneManager::HasScene(o.scene)) {
         std::cerr << "farmherd: unknown scene '" << o.scene << "'\n\n" << cli.help();
+        return 2;
+    }
+
+    if (o.platform == "android-sim") {
+        if (std::string error = java::sim::InstallFromOptions(o.simConfig, o.simSets, o.simRecord); !error.empty()) {
+            std::cerr << "farmherd: " << error << "\n";
+            return 2;
+        }
+    } else if (!o.simConfig.empty() || !o.simSets.empty() || !o.simRecord.empty()) {
+        std::cerr << "farmherd: the --android-sim-* options need --platform android-sim\n";
         return 2;
     }
 
@@ -163,6 +187,14 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
+    }
+    // With a promo server, cross-promotion starts at launch and preloads both formats, as
+    // the plug-in and splash ad controllers do on a phone (the default one does not).
+    if (!o.promoServer.empty()) {
+        CrossPromoSystem::CrossPromo::SetServerBaseUrl(o.promoServer);
+        CrossPromoSystem::CrossPromo::Init();
+        CrossPromoSystem::CrossPromo::RequestInterstitial();
+        CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
     if (o.location >= 0) PlayerPrefs::SetInt(SpawnMapHelper::kSelectedLocation, o.location);
     if (o.level > 0) PlayerPrefs::SetInt(LevelController::PPK_LEVEL, o.level);

@@ -1,5 +1,6 @@
 #include "ads/plugin/GameLog.h"
 
+#include "ads/plugin/Logger.h"
 #include "engine/core/Log.h"
 
 namespace GameAnalytics {
@@ -26,14 +27,14 @@ void GameLog::LogActionEvent(GAME_EVENT event) { LogActionEvent(std::string(ToSt
 void GameLog::LogActionEvent(GAME_ACTION event) { LogActionEvent(std::string(ToString(event))); }
 
 void GameLog::LogActionEvent(const std::string& event) {
-    // seam: KarvonaSDK.Logger.LogGameActionEvent(event) (the plug-in's logger)
+    KarvonaSDK::Logger::LogGameActionEvent(event);
     engine::Log::Message("GAME ACTION: " + event);
 }
 
 void GameLog::LogLevelEvent(GAME_EVENT event, int level) { LogLevelEvent(std::string(ToString(event)), level); }
 
 void GameLog::LogLevelEvent(const std::string& event, int level) {
-    // seam: KarvonaSDK.Logger.LogLevelEvent(event, level) (stores "LOG_LEVEL_CURRENT", forwards to the plug-in)
+    KarvonaSDK::Logger::LogLevelEvent(event, level);
     engine::Log::Message("GAME LEVEL: " + event + ": " + std::to_string(level));
 }
 
@@ -42,7 +43,7 @@ void GameLog::LogMissionEvent(GAME_EVENT event, int mission) {
 }
 
 void GameLog::LogMissionEvent(const std::string& event, int mission) {
-    // seam: KarvonaSDK.Logger.LogMissionEvent(event, mission) (the plug-in's logger)
+    KarvonaSDK::Logger::LogMissionEvent(event, mission);
     engine::Log::Message("GAME MISSION: " + event + ": " + std::to_string(mission));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/Toggle.h"
 
 using namespace engine;
+using namespace content::ui;
 
 namespace content {
 
@@ -41,7 +43,6 @@ constexpr int kVideoHeight = 72;
 constexpr int kVideoFps = 15;
 constexpr int kVideoFrames = 45;
 
-Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
 // ---------------------------------------------------------------- behaviour
 
@@ -161,61 +162,6 @@ ParticleSystem* Particles(const char* name, Vector3 pos, Color start, Color end,
     return ps;
 }
 
-// ---------------------------------------------------------------- UI helpers
-
-RectTransform& Place(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 size) {
-    RectTransform& rt = RectTransform::Of(go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetPivot(pivot);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
-// A fixed-size rectangle whose bottom-left corner sits at `pos` in the parent.
-GameObject* Box(const char* name, GameObject& parent, Vector2 pos, Vector2 size) {
-    GameObject* go = CreateUIObject(name, &parent.transform());
-    Place(*go, {0, 0}, {0, 0}, {0, 0}, pos, size);
-    return go;
-}
-
-GameObject* Fill(const char* name, GameObject& parent, Vector2 inset = {0, 0}) {
-    GameObject* go = CreateUIObject(name, &parent.transform());
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetOffsetMin(inset);
-    rt.SetOffsetMax(-inset);
-    return go;
-}
-
-Image* AddImage(GameObject& go, Color c, float radius = 0.0f) {
-    auto* img = go.AddComponent<Image>();
-    img->SetColor(c);
-    img->SetCornerRadius(radius);
-    return img;
-}
-
-Text* AddText(GameObject& go, const std::string& s, int size, Color c, TextAnchor a = TextAnchor::MiddleCenter,
-              FontStyle style = FontStyle::Normal) {
-    auto* t = go.AddComponent<Text>();
-    t->SetText(s);
-    t->SetFontSize(size);
-    t->SetColor(c);
-    t->SetAlignment(a);
-    t->SetFontStyle(style);
-    t->SetRaycastTarget(false);
-    return t;
-}
-
-Button* AddButton(GameObject& parent, const char* name, Vector2 pos, Vector2 size, Color c, const std::string& label) {
-    GameObject* go = Box(name, parent, pos, size);
-    AddImage(*go, c, size.y * 0.5f);
-    auto* button = go->AddComponent<Button>();
-    GameObject* text = Fill("Label", *go);
-    AddText(*text, label, 44, Color::white(), TextAnchor::MiddleCenter, FontStyle::Bold);
-    return button;
-}
-
 std::shared_ptr<Texture2D> MakeVideoTexture() {
     auto tex = std::make_shared<Texture2D>(kVideoWidth, kVideoHeight, Color::black());
     tex->SetName("DemoVideo");
@@ -328,11 +274,7 @@ void BuildHeavyLoad() {
 }
 
 void BuildUi(DemoController& c, const std::shared_ptr<Texture>& rt, const std::shared_ptr<Texture>& videoTex) {
-    GameObject* canvasGo = CreateUIObject("Canvas");
-    canvasGo->AddComponent<Canvas>();
-    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
-    scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
+    GameObject* canvasGo = MakeCanvas("Canvas");
 
     // Title band.
     GameObject* title = CreateUIObject("TitleBand", &canvasGo->transform());

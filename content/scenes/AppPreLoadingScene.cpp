@@ -3,6 +3,7 @@
 #include "app/AppPreLoadingStart.h"
 #include "app/Screens.h"
 #include "content/Content.h"
+#include "content/ui/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,65 +12,40 @@
 #include "engine/ui/Slider.h"
 
 using namespace engine;
+using namespace content::ui;
 
 namespace content {
 
 namespace {
 
-RectTransform& Panel(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin = {0, 0},
-                     Vector2 offsetMax = {0, 0}) {
-    RectTransform& rt = RectTransform::Of(go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetOffsetMin(offsetMin);
-    rt.SetOffsetMax(offsetMax);
-    return rt;
-}
-
-GameObject* Child(const char* name, GameObject& parent) { return GameObject::Create(name, &parent.transform()); }
-
 void BuildAppPreLoading(Scene) {
-    auto* canvasGo = GameObject::Create("Canvas");
-    canvasGo->AddComponent<Canvas>();
-    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
-    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    RectTransform::Of(*canvasGo);
+    auto* canvasGo = MakeCanvas("Canvas");
 
     auto* screen = Child("PreLoadingUI", *canvasGo);
-    Panel(*screen, {0, 0}, {1, 1});
-    screen->AddComponent<Image>()->SetColor(Color::FromHex("#8CCB5E").value_or(Color::green()));
+    Stretch(*screen, {0, 0}, {1, 1});
+    AddImage(*screen, Hex("#8CCB5E"));
     screen->AddComponent<CanvasGroup>();
     screen->AddComponent<FadeCanvas>();
     auto* controller = screen->AddComponent<PreLoadingUIController>();
 
     auto* sky = Child("Sky", *screen);
-    Panel(*sky, {0, 0.45f}, {1, 1});
-    sky->AddComponent<Image>()->SetColor(Color::FromHex("#7EC8F0").value_or(Color::blue()));
+    Stretch(*sky, {0, 0.45f}, {1, 1});
+    AddImage(*sky, Hex("#7EC8F0"));
 
     auto* title = Child("Title", *screen);
-    Panel(*title, {0.05f, 0.6f}, {0.95f, 0.75f});
-    auto* titleText = title->AddComponent<Text>();
-    titleText->SetText("Farm Herd");
-    titleText->SetFontSize(120);
-    titleText->SetFontStyle(FontStyle::Bold);
-    titleText->SetAlignment(TextAnchor::MiddleCenter);
-    titleText->SetColor(Color::white());
+    Stretch(*title, {0.05f, 0.6f}, {0.95f, 0.75f});
+    AddText(*title, "Farm Herd", 120, Color::white(), TextAnchor::MiddleCenter, FontStyle::Bold);
 
     auto* bar = Child("ProgressBar", *screen);
-    Panel(*bar, {0.15f, 0.2f}, {0.85f, 0.2f}, {0, -30}, {0, 30});
+    Stretch(*bar, {0.15f, 0.2f}, {0.85f, 0.2f}, {0, -30}, {0, 30});
     auto* background = Child("Background", *bar);
-    Panel(*background, {0, 0}, {1, 1});
-    auto* bgImage = background->AddComponent<Image>();
-    bgImage->SetColor(Color::FromHex("#3B5323").value_or(Color::black()));
-    bgImage->SetCornerRadius(30);
+    Stretch(*background, {0, 0}, {1, 1});
+    AddImage(*background, Hex("#3B5323"), 30);
     auto* fillArea = Child("Fill Area", *bar);
-    Panel(*fillArea, {0, 0}, {1, 1}, {6, 6}, {-6, -6});
+    Stretch(*fillArea, {0, 0}, {1, 1}, {6, 6}, {-6, -6});
     auto* fill = Child("Fill", *fillArea);
-    auto& fillRect = Panel(*fill, {0, 0}, {0, 1});
-    auto* fillImage = fill->AddComponent<Image>();
-    fillImage->SetColor(Color::FromHex("#FFD23F").value_or(Color::yellow()));
-    fillImage->SetCornerRadius(24);
+    auto& fillRect = Stretch(*fill, {0, 0}, {0, 1});
+    AddImage(*fill, Hex("#FFD23F"), 24);
     auto* slider = bar->AddComponent<Slider>();
     slider->SetInteractable(false);
     slider->SetFillRect(&fillRect);
@@ -79,12 +55,8 @@ void BuildAppPreLoading(Scene) {
     controller->_progressBar = slider;
 
     auto* label = Child("Label", *screen);
-    Panel(*label, {0.1f, 0.1f}, {0.9f, 0.17f});
-    auto* labelText = label->AddComponent<Text>();
-    labelText->SetText("Loading...");
-    labelText->SetFontSize(48);
-    labelText->SetAlignment(TextAnchor::MiddleCenter);
-    labelText->SetColor(Color::white());
+    Stretch(*label, {0.1f, 0.1f}, {0.9f, 0.17f});
+    AddText(*label, "Loading...", 48, Color::white());
 
     auto* start = GameObject::Create("AppPreLoadingStart");
     start->AddComponent<AppPreLoadingStart>()->LoadingScene = SceneSystem::ScenesName::Game;
@@ -92,6 +64,8 @@ void BuildAppPreLoading(Scene) {
 
 }  // namespace
 
-void RegisterAppPreLoadingScene() { SceneManager::RegisterScene("AppPreLoading", kAppPreLoadingIndex, BuildAppPreLoading); }
+void RegisterAppPreLoadingScene() {
+    SceneManager::RegisterScene(ToString(SceneSystem::ScenesName::AppPreLoading), kAppPreLoadingIndex, BuildAppPreLoading);
+}
 
 }  // namespace content

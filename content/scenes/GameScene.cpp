@@ -20,6 +20,6 @@ void BuildGame(Scene) {
 }
 }  // namespace
 
-void RegisterGameScene() { SceneManager::RegisterScene("Game", kGameIndex, BuildGame); }
+void RegisterGameScene() { SceneManager::RegisterScene(ToString(SceneSystem::ScenesName::Game), kGameIndex, BuildGame); }
 
 }  // namespace content

@@ -14,9 +14,6 @@ using detail::W;
 
 // ---- component lifecycle -------------------------------------------------------------
 
-void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)(), const char* hookName) {
-    Guarded(hookName, c->name(), [&] { (c->*hook)(); });
-}
 
 void EngineAccess::Awaken(Component* c) {
     if (c->_awoken || c->_destroyed) return;

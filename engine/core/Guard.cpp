@@ -1,12 +1,20 @@
 #include "engine/core/Guard.h"
 
+#include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
 
 namespace engine::detail {
 
-void LogGuardedException(std::string_view where, std::string_view of, const char* what) {
+void LogCurrentException(std::string_view where, std::string_view of) {
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
     std::string line = "Exception in ";
     line.append(where);
     if (!of.empty()) {

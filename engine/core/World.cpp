@@ -45,6 +45,17 @@ void ResetWorld() {
 }
 
 // ---- hook lists and passes ------------------------------------------------------------
+
+}  // namespace engine::detail
+
+namespace engine {
+// Here, beside the passes, so that the hot loop inlines it.
+void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)(), std::string_view hookName) {
+    Guarded(hookName, [c]() -> const std::string& { return c->name(); }, [&] { (c->*hook)(); });
+}
+}  // namespace engine
+
+namespace engine::detail {
 void HookList::Add(Component* c) {
     if (EngineAccess::ListIndex(c, slot) >= 0) return;
     EngineAccess::ListIndex(c, slot) = int32_t(items.size());
@@ -72,7 +83,7 @@ void HookList::Compact() {
     dirty = false;
 }
 
-void RunPass(HookList& list, void (Component::*hook)(), const char* hookName) {
+void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName) {
     if (list.dirty && list.iterating == 0) list.Compact();
     ++list.iterating;
     // Components added during the pass wait for the next one (the size is taken now).

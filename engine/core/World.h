@@ -71,7 +71,7 @@ void BeginConstruction(SceneData* scene);
 void EndConstruction();
 
 void RunStarts();
-void RunPass(HookList& list, void (Component::*hook)(), const char* hookName);
+void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName);
 void ProcessDestroys();
 void ResetWorld();
 
@@ -88,7 +88,7 @@ struct EngineAccess {
     static void DestroyNow(Component* c);
     static bool Started(const Component* c) { return c->_started; }
     static void MarkStarted(Component* c) { c->_started = true; }
-    static void InvokeGuarded(Component* c, void (Component::*hook)(), const char* hookName);
+    static void InvokeGuarded(Component* c, void (Component::*hook)(), std::string_view hookName);
     static void TearDown(GameObject* go);
     static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }
     static int32_t& AllIndex(Component* c) { return c->_allIndex; }

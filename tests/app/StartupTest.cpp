@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "session/ApplicationStates.h"
+#include "session/SessionLogger.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -24,19 +26,19 @@ TEST_F(StartupTest, LoadsTheGameThenFillsFadesAndUnloadsTheFirstScene) {
     float barWhenTrackingStarted = -1;
     float alphaWhenTrackingStarted = -1;
     bool firstSceneLoadedWhenTracking = false;
-    int sessionInits = 0;
-    StartupServices::InitSession = [&] { ++sessionInits; };
-    StartupServices::StartTrackGamePlayEvent = [&] {
+    // Gameplay tracking begins with the retention event.
+    auto sub = SessionSystem::SessionLogger::OnLogRetentionEvent.Subscribe([&] {
         auto* pre = FindObjectOfType<PreLoadingUIController>();
         ASSERT_NE(pre, nullptr);
         barWhenTrackingStarted = pre->_progressBar->value();
         alphaWhenTrackingStarted = pre->GetComponent<CanvasGroup>()->alpha();
         firstSceneLoadedWhenTracking = SceneManager::GetSceneByName("AppPreLoading").isLoaded();
-    };
+    });
 
     SceneManager::LoadScene(content::kAppPreLoadingIndex);
     RunFrames(1);
-    EXPECT_EQ(sessionInits, 1);
+    // The session controller's Init made the application states.
+    EXPECT_NE(FindObjectOfType<SessionSystem::ApplicationStates>(), nullptr);
     auto* start = FindObjectOfType<AppPreLoadingStart>();
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->PreLoadingUi);
@@ -54,6 +56,10 @@ TEST_F(StartupTest, LoadsTheGameThenFillsFadesAndUnloadsTheFirstScene) {
     EXPECT_FLOAT_EQ(alphaWhenTrackingStarted, 1.0f);  // the fade-out had not begun
     EXPECT_TRUE(firstSceneLoadedWhenTracking);
     EXPECT_LT(LogIndex("Loading Game"), LogIndex("UnLoading AppPreLoading"));
+    EXPECT_LT(LogIndex("Loading Game"), LogIndex("sessionAll=1&sessionDay=1&numberDay=1"));
+    EXPECT_LT(LogIndex("sessionAll=1&sessionDay=1&numberDay=1"), LogIndex("START_TRACKING"));
+    EXPECT_LT(LogIndex("START_TRACKING"), LogIndex("UnLoading AppPreLoading"));
+    SessionSystem::SessionLogger::OnLogRetentionEvent.Unsubscribe(sub);
     RunFrames(2);
     EXPECT_FALSE(SceneManager::GetSceneByName("AppPreLoading").IsValid());
     EXPECT_TRUE(SceneManager::GetSceneByName("Game").isLoaded());

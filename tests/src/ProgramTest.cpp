@@ -69,9 +69,9 @@ TEST(ProgramTest, HeadlessRunLoadsTheGameThenUnloadsTheFirstScene) {
 }
 
 TEST(ProgramTest, SameSeedSameLog) {
-    std::string dir = engine::testing::FreshTempDir("data");
-    Outcome a = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", dir});
-    Outcome b = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", dir});
+    // Each run in a fresh data folder: what a run stores (its run count) shows in the next one's log.
+    Outcome a = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", engine::testing::FreshTempDir("a")});
+    Outcome b = Farmherd({"--headless", "--frames", "200", "--seed", "7", "--data-dir", engine::testing::FreshTempDir("b")});
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.out, b.out);
 }

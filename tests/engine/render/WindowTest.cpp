@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Light.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/Screen.h"
 #include "engine/render/Png.h"
@@ -188,6 +189,33 @@ TEST_F(WindowTest, DemoSceneDrawsWidgetsWhereTheUiPutsThemAndObjectsWhereTheCame
     // Sky above the ground in the 3D view: a blue picture, not the clear colour.
     Rgb sky = PixelAt(img, 10, float(img.height) * 0.82f);
     EXPECT_GT(sky.b, sky.r) << Describe(sky);
+}
+
+TEST_F(WindowTest, ALightSetsTheSunAndSwitchedOffLeavesOnlyItsNightAmbient) {
+    SceneManager::RegisterScene("LightTest", 90, [](Scene) {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 0, -4});
+        cam->AddComponent<Camera>()->SetClearFlags(CameraClearFlags::SolidColor);
+        GameObject* box = CreatePrimitive(PrimitiveType::Box, "LitBox");
+        box->transform().SetLocalScale(Vector3(3.0f));
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().SetRotation(Quat::LookRotation({0, 0, 1}));  // straight at the box's front
+        sun->AddComponent<Light>()->color = Color(1.0f, 0.2f, 0.2f);
+    });
+    Load("LightTest");
+    auto centre = [&](const char* name) {
+        Image img = Capture(name);
+        return PixelAt(img, float(img.width) / 2, float(img.height) / 2);
+    };
+    Rgb lit = centre("light-on.png");
+    EXPECT_GT(lit.r, lit.g + 60) << "a red sun " << Describe(lit);
+    GameObject::Find("Sun")->SetActive(false);
+    RunFrames(1);
+    Rgb night = centre("light-off.png");
+    EXPECT_LT(int(night.r), int(lit.r) - 60) << Describe(night);
+    EXPECT_GT(night.b, night.r) << "moonlight is blue " << Describe(night);
+    ASSERT_EQ(Light::All().size(), 1u) << "an inactive light still counts";
 }
 
 TEST_F(WindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {

@@ -1,0 +1,173 @@
+// The global ads facade and the default controller: the empty controller before
+// start-up, the preloading and the trust gate, the re-requests after closed ads, the
+// four situations of ShowRewardOrInterAd, and the session count.
+#include <gtest/gtest.h>
+
+#include "ads/DefauldGlobalAdController.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "platform/adsdk/Sandbox.h"
+#include "tests/ads/AdsFixture.h"
+
+using namespace AdsSystem;
+using namespace ads_testing;
+using GlobalAdsService::DefauldGlobalAdController;
+using GlobalAdsService::GlobalAds;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class GlobalAdsTest : public AdsTest {
+protected:
+    void Install(AdsRequestType type = AdsRequestType::FACEBOOK_ADMOB) {
+        Ads::SetRequestType(type);
+        controller = std::make_shared<DefauldGlobalAdController>();
+        GlobalAds::Init(controller);
+    }
+    std::shared_ptr<DefauldGlobalAdController> controller;
+    Lines calls;
+    engine::Callback Note(const char* what) {
+        return [this, what] { calls.push_back(what); };
+    }
+};
+
+TEST_F(GlobalAdsTest, BeforeStartUpNothingIsLoadedAndNothingIsCalled) {
+    EXPECT_FALSE(GlobalAds::IsRewardAdLoaded());
+    EXPECT_FALSE(GlobalAds::IsInterstitialAdLoaded());
+    EXPECT_EQ(GlobalAds::CurrentInterstitialSource(), AD_SOURCE::NONE);
+    EXPECT_EQ(GlobalAds::CurrentRewardSource(), AD_SOURCE::NONE);
+    EXPECT_EQ(GlobalAds::Session(), 0);
+    bool called = false;
+    GlobalAds::RequestInterstitialAd([&](bool) { called = true; });
+    GlobalAds::ShowRewardOrInterAd(Note("show"), Note("rewarded"), Note("closed"));
+    RunSeconds(1);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(AdLines().empty());
+}
+
+TEST_F(GlobalAdsTest, InitPreloadsABannerAnInterstitialAndARewardedVideoOnce) {
+    Install();
+    EXPECT_EQ(AdLinesEndingWith(" : REQUEST"),
+              (Lines{"FB: BANNER : REQUEST", "FB: INTER : REQUEST", "FB: REWARDED : REQUEST"}));
+    RunSeconds(1);
+    EXPECT_TRUE(Logged("FB: BANNER : SHOW"));  // shown whatever the answer
+    EXPECT_EQ(adsdk::Sandbox::BannersShown(), 1);
+    EXPECT_TRUE(GlobalAds::IsInterstitialAdLoaded());
+    EXPECT_TRUE(GlobalAds::IsRewardAdLoaded());
+    EXPECT_FALSE(GlobalAds::IsBannerAdLoaded());
+    EXPECT_EQ(GlobalAds::CurrentInterstitialSource(), AD_SOURCE::FB);
+    EXPECT_EQ(GlobalAds::CurrentRewardSource(), AD_SOURCE::FB);
+
+    controller->Init();
+    RunSeconds(1);
+    EXPECT_EQ(AdLinesEndingWith(" : REQUEST").size(), 3u);
+}
+
+TEST_F(GlobalAdsTest, TheGamesRequestsAreDroppedWhileTheClientIsNotTrusted) {
+    Sandbox("*.*.fill=failed");
+    Install();
+    RunSeconds(2);
+    const size_t before = AdLinesEndingWith(" : REQUEST").size();
+    bool called = false;
+    GlobalAds::RequestInterstitialAd([&](bool) { called = true; });
+    GlobalAds::RequestRewardAd([&](bool) { called = true; });
+    GlobalAds::RequestBannerAd(BannerSize::SMART_BANNER, BannerPosition::TOP, [&](bool) { called = true; });
+    RunSeconds(2);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(AdLinesEndingWith(" : REQUEST").size(), before);
+}
+
+TEST_F(GlobalAdsTest, AClosedInterstitialRequestsTheNextOneWithoutTheTrustGate) {
+    Install();
+    RunSeconds(1);
+    ASSERT_TRUE(GlobalAds::IsInterstitialAdLoaded());
+    GlobalAds::ShowInterstitialAd(Note("shown"), Note("closed"));
+    EXPECT_EQ(calls, Lines{"shown"});
+    EXPECT_TRUE(adsdk::Sandbox::IsShowingFullScreen());
+    adsdk::Sandbox::PressClose();
+    RunFrames(2);
+    EXPECT_EQ(calls, (Lines{"shown", "closed"}));
+    EXPECT_EQ(LogCount("FB: INTER : REQUEST"), 2);
+    RunSeconds(1);
+    EXPECT_TRUE(GlobalAds::IsInterstitialAdLoaded());
+}
+
+TEST_F(GlobalAdsTest, AClosedRewardedVideoRequestsTheNextOneWithoutTheTrustGate) {
+    Sandbox("*.rewarded.behaviour=close; *.rewarded.after=1");
+    Install();
+    RunSeconds(1);
+    GlobalAds::ShowRewardAd(Note("shown"), Note("rewarded"), Note("closed"));
+    RunSeconds(2);
+    EXPECT_EQ(calls, (Lines{"shown", "closed"}));
+    EXPECT_EQ(LogCount("FB: REWARDED : REQUEST"), 2);
+}
+
+// ---- ShowRewardOrInterAd ------------------------------------------------------------------
+
+struct OrCase {
+    const char* name;
+    const char* sandbox;
+    Lines calls;     // what the caller hears, in order
+    const char* shown;  // the format on screen, or "" for none
+};
+
+class ShowRewardOrInterTest : public GlobalAdsTest, public ::testing::WithParamInterface<OrCase> {};
+
+TEST_P(ShowRewardOrInterTest, ExactlyOneCallbackEndsTheOffer) {
+    Sandbox(GetParam().sandbox);
+    Install(AdsRequestType::ADMOB);
+    RunSeconds(1);
+    GlobalAds::ShowRewardOrInterAd(Note("show"), Note("rewarded"), Note("closed"));
+    EXPECT_EQ(adsdk::Sandbox::FullScreenCaption(), GetParam().shown);
+    RunSeconds(8);
+    EXPECT_EQ(calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, ShowRewardOrInterTest,
+    ::testing::Values(
+        OrCase{"RewardedWatched", "", {"show", "rewarded"}, "AdMob test ad: Rewarded video"},
+        OrCase{"RewardedClosedEarly", "admob.rewarded.behaviour=close", {"show", "closed"},
+               "AdMob test ad: Rewarded video"},
+        // The interstitial stands in: its closing pays the reward.
+        OrCase{"OnlyAnInterstitial", "admob.rewarded.fill=failed", {"show", "rewarded"}, "AdMob test ad: Interstitial"},
+        OrCase{"NothingLoaded", "admob.*.fill=failed", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- session -------------------------------------------------------------------------------
+
+TEST_F(GlobalAdsTest, SessionCountsRunsNotReads) {
+    Install();
+    EXPECT_EQ(GlobalAds::Session(), 1);
+    EXPECT_EQ(GlobalAds::Session(), 1);
+    EXPECT_EQ(std::make_shared<DefauldGlobalAdController>()->Session(), 1);  // shared by every controller
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("SESSION"), 1);
+
+    // The next run of the program, with the same store.
+    engine::PlayerPrefs::Save();
+    engine::Engine::Shutdown();
+    engine::Engine::Init();
+    EXPECT_EQ(GlobalAds::Session(), 0);  // the empty controller again
+    Install();
+    EXPECT_EQ(GlobalAds::Session(), 2);
+    EXPECT_EQ(GlobalAds::Session(), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("SESSION"), 2);
+}
+
+TEST_F(GlobalAdsTest, CrossPromoOperationsWithoutCollaboratorsDoNothing) {
+    Install();
+    bool called = false;
+    GlobalAds::RequestInterstitialCrossPromo([&](bool) { called = true; });
+    GlobalAds::RequestVideoInCutCrossPromo([&](bool) { called = true; });
+    GlobalAds::PrepareInterstitial([&] { called = true; });
+    GlobalAds::ShowInterstitialCrossPromo([&] { called = true; }, [&] { called = true; });
+    GlobalAds::ShowVideoInCutCrossPromo([&] { called = true; }, [&] { called = true; });
+    GlobalAds::CloseInterstitialCrossPromo();
+    GlobalAds::CloseVideoInCutCrossPromo();
+    RunSeconds(1);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(GlobalAds::IsInterstitialCrossPromoLoaded());
+    EXPECT_FALSE(GlobalAds::IsVideoInCutCrossPromoShown());
+}
+
+}  // namespace
