@@ -344,6 +344,11 @@ void Border(Transform& parent, const Theme& th, int location, float half) {
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
+void OnWorldLayer(GameObject& root) {
+    root.SetLayer(kWorldLayer);
+    for (const auto& child : root.transform().children()) OnWorldLayer(*child);
+}
+
 std::shared_ptr<Material> SharedMaterial(const Color& c, bool lit) {
     auto& slot = PerRun<LookCache>::Get().materials[ColorKey(c, lit)];
     if (!slot) {
@@ -391,6 +396,7 @@ GameObject* BuildMap(GameObject& root, const MapLayout& m, int location) {
     for (const MapThing& p : m.props) Prop(props->transform(), th, p);
     GameObject* decor = GameObject::Create("Decor", &t);
     for (const MapThing& d : m.decor) Decor(decor->transform(), th, d);
+    OnWorldLayer(root);
     return points;
 }
 

@@ -1,6 +1,7 @@
 #include "content/world/WorldTemplates.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -380,20 +381,27 @@ std::vector<Template> Templates(std::initializer_list<std::string> names) {
     return out;
 }
 
+// Registers a template whose whole object lands on the world's layer.
+void Register(const std::string& name, std::function<void(GameObject&)> build) {
+    Resources::RegisterTemplate(name, [build = std::move(build)](GameObject& root) {
+        build(root);
+        OnWorldLayer(root);
+    });
+}
+
 }  // namespace
 
 void RegisterWorldTemplates() {
-    for (int s = 0; s < 4; ++s) Resources::RegisterTemplate(kTractorNames[s], [s](GameObject& r) { BuildTractor(r, s); });
-    Resources::RegisterTemplate(kCage, BuildCage);
-    Resources::RegisterTemplate(kCoin, BuildCoin);
-    Resources::RegisterTemplate(kClock, BuildClock);
-    Resources::RegisterTemplate(kBomb, BuildBomb);
-    Resources::RegisterTemplate(kBox, BuildBox);
-    for (int v = 0; v < 2; ++v) Resources::RegisterTemplate(kHay[v], [v](GameObject& r) { BuildHay(r, v); });
-    for (int k = 0; k < 3; ++k) Resources::RegisterTemplate(kFriendly[k], [k](GameObject& r) { BuildFriendly(r, k); });
+    for (int s = 0; s < 4; ++s) Register(kTractorNames[s], [s](GameObject& r) { BuildTractor(r, s); });
+    Register(kCage, BuildCage);
+    Register(kCoin, BuildCoin);
+    Register(kClock, BuildClock);
+    Register(kBomb, BuildBomb);
+    Register(kBox, BuildBox);
+    for (int v = 0; v < 2; ++v) Register(kHay[v], [v](GameObject& r) { BuildHay(r, v); });
+    for (int k = 0; k < 3; ++k) Register(kFriendly[k], [k](GameObject& r) { BuildFriendly(r, k); });
     for (int loc = 0; loc < kLocationCount; ++loc) {
-        for (int v = 0; v < kYardVariants; ++v)
-            Resources::RegisterTemplate(YardName(loc, v), [loc, v](GameObject& r) { BuildYardGroup(r, loc, v); });
+        for (int v = 0; v < kYardVariants; ++v) Register(YardName(loc, v), [loc, v](GameObject& r) { BuildYardGroup(r, loc, v); });
         for (int size = 1; size <= kMapSizeCount; ++size)
             Resources::RegisterTemplate(MapName(loc, size), [loc, size](GameObject& r) { BuildMapTemplate(r, loc, size); });
     }

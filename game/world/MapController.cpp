@@ -9,6 +9,7 @@
 #include "game/core/Player.h"
 #include "game/world/FriendlyAnimal.h"
 #include "game/world/MapFillController.h"
+#include "game/world/PointsParent.h"
 #include "game/world/SpawnMapHelper.h"
 #include "game/world/TractorBehaviour.h"
 
@@ -69,7 +70,9 @@ Routine MapController::FriendlyAnimalsRoutine() {
 }
 
 Vector3 MapController::GetRandomFriendlyAnimalSpawnPoint() {
-    auto& points = MapFillController::Instance()->GetAllPoints();
+    // The map fill's list of all points is this list; read here directly, since the
+    // first pass comes while the map loads, before the map fill exists.
+    auto& points = PointsParent::Instance()->Points;
     Vector3 p(0.0f);
     if (!points.empty())
         if (GameObject* go = points[size_t(Random::Range(0, int(points.size())))].Get()) p = go->transform().position();

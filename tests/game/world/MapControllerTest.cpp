@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/world/Obstacles.h"
 #include "game/world/PointsParent.h"
@@ -66,7 +67,7 @@ TEST_F(WorldTest, ATractorSpawnsOnlyInTheBandAroundTheHerd) {
     BuildScene();
     RunFrames(2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.z);
+        SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.z);
         map->SpawnedTractors.clear();
         PutHerdAt({3, 0, 4});
         KeepOnlyPoints({c.point + Vector3(3, 0, 4)});
@@ -102,8 +103,7 @@ TEST_F(WorldTest, TheFirstQualifyingPointGetsTheTractorAndMovesLater) {
         EXPECT_EQ(points[2], before[size_t(j)]) << "a swap, not a move";
         landed.push_back(j);
     }
-    EXPECT_GT(std::count(landed.begin(), landed.end(), 2), 0) << "the point may stay";
-    EXPECT_GT(std::count_if(landed.begin(), landed.end(), [](int j) { return j > 3; }), 0) << "or go far";
+    EXPECT_GT(std::set<int>(landed.begin(), landed.end()).size(), 10u) << "a random later place";
 }
 
 TEST_F(WorldTest, NoMoreThanMaxTractorCountTractorsDriveAtOnce) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Routine.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/Clock.h"
 #include "game/world/Animal.h"
 #include "game/world/FriendlyAnimal.h"
@@ -21,21 +24,34 @@ protected:
         UseLevel(kEmptyMap);
         BuildScene();
         RunFrames(2);
+        // The round runs (its goal is set), but the herd and the tractors stand still
+        // until a test lets them go.
+        game->ActualStartGame();
+        game->isGameStarted = false;
+        game->isPause = true;  // and the round's timer does not run out
     }
 
-    TractorBehaviour* Tractor(int size, const Vector3& at = {40, 0.4f, 40}) {
+    // Each new thing stands on a spot of its own, far off the map, so that only the
+    // contacts a test makes happen.
+    Vector3 FreeSpot() { return {300.0f + 12.0f * float(_spots++), 0.0f, 300.0f}; }
+
+    TractorBehaviour* Tractor(int size) { return Tractor(size, FreeSpot() + Vector3(0, 0.4f, 0)); }
+    TractorBehaviour* Tractor(int size, const Vector3& at) {
         GameObject* go = Instantiate(std::string("World/Tractor_") + kSizes[size], &map->transform());
         go->transform().SetPosition(at);
         return go->GetComponent<TractorBehaviour>();
     }
 
-    // A collider on an object with `tag`, standing at `at`.
-    Collider& Thing(const char* tag, const Vector3& at = {60, 0, 60}) {
+    // A collider on an object with `tag`.
+    Collider& Thing(const char* tag) { return Thing(tag, FreeSpot()); }
+    Collider& Thing(const char* tag, const Vector3& at) {
         GameObject* go = GameObject::Create(tag);
         go->SetTag(tag);
         go->transform().SetPosition(at);
         return *go->AddComponent<BoxCollider>();
     }
+
+    int _spots = 0;
 
     Collider& HerdCollider() { return *herd->GetComponent<Collider>(); }
 
@@ -78,6 +94,7 @@ TEST_F(ItemsTest, TheHugeTractorIsWreckedOnlyByABomb) {
     for (const char* tag : {"Tractor", "Cage", "indestructible", "Animal"}) huge->OnTriggerEnter(Thing(tag));
     EXPECT_FALSE(huge->IsDestroyed);
     GameObject* bomb = Instantiate("World/Bomb");
+    bomb->transform().SetPosition(FreeSpot());
     huge->OnTriggerEnter(*bomb->GetComponent<Collider>());
     EXPECT_TRUE(huge->IsDestroyed);
     EXPECT_FALSE(bomb->GetComponent<Collider>()->enabled()) << "the bomb went off";
@@ -87,17 +104,20 @@ TEST_F(ItemsTest, EveryTractorBreaksFencesKillsFriendlyAnimalsAndSetsOffBombs) {
     for (int size : {0, 3}) {
         SCOPED_TRACE(size);
         TractorBehaviour* t = Tractor(size);
-        Collider& fence = Thing("destroyableFence", {7, 0, 8});
+        Collider& fence = Thing("destroyableFence");
+        Vector3 at = fence.transform().position();
         t->OnTriggerEnter(fence);
         EXPECT_FALSE(fence.gameObject().activeSelf());
         ASSERT_TRUE(t->fenceDestroyParticles);
-        EXPECT_EQ(t->fenceDestroyParticles->transform().position(), Vector3(7, 0, 8));
+        EXPECT_EQ(t->fenceDestroyParticles->transform().position(), at);
         EXPECT_FALSE(t->IsDestroyed);
         GameObject* chick = Instantiate("World/Friendly_chicken");
+        chick->transform().SetPosition(FreeSpot());
         t->OnTriggerEnter(*chick->GetComponent<Collider>());
         EXPECT_TRUE(chick->GetComponent<FriendlyAnimal>()->IsDead());
         EXPECT_FALSE(t->IsDestroyed);
         GameObject* bomb = Instantiate("World/Bomb");
+        bomb->transform().SetPosition(FreeSpot());
         t->OnTriggerEnter(*bomb->GetComponent<Collider>());
         EXPECT_TRUE(t->IsDestroyed);
     }
@@ -162,13 +182,15 @@ TEST_F(ItemsTest, TheHugeTractorStartsTheGameOverOnceHoweverManyOfItsBoxesTouch)
 
 TEST_F(ItemsTest, TractorsStandStillUntilPlayThenDriveSidewaysAtTheHerd) {
     UseLevel(std::string(kEmptyMap) + R"(,"TractorsData":[{"TractorSize":1,"Speed":6,"RotationSpeed":3}])");
-    PutHerdAt({0, 0, 0});
-    TractorBehaviour* t = Tractor(1, {20, 0.45f, 0});
+    Vector3 home(-400, 0, -400);
+    PutHerdAt(home);
+    TractorBehaviour* t = Tractor(1, home + Vector3(20, 0.45f, 0));
     RunSeconds(0.5);
-    EXPECT_EQ(t->transform().position(), Vector3(20, 0.45f, 0));
+    EXPECT_EQ(t->transform().position(), home + Vector3(20, 0.45f, 0));
     EXPECT_FLOAT_EQ(t->tractorSpeed, 6.0f);
     EXPECT_FLOAT_EQ(t->rotationSpeed, 3.0f);
     EXPECT_FALSE(t->tractorSound);
+    herd->Freez = true;  // the herd stands where it is
     game->isGameStarted = true;
     RunSeconds(3.0);
     EXPECT_TRUE(t->tractorSound);
@@ -200,7 +222,7 @@ TEST_F(ItemsTest, AHayStackBreaksAtTheFirstHitIntoFiveToEighteenCoins) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         Random::InitState(seed);
         GameObject* go = Instantiate("World/Hay_bale", &map->transform());
-        go->transform().SetPosition({float(seed) * 6, 0, -50});
+        go->transform().SetPosition(FreeSpot());
         fill->FilledSpawnPoints[go->transform().position()] = true;
         Hay* hay = go->GetComponent<Hay>();
         int before = Coins();
@@ -210,9 +232,9 @@ TEST_F(ItemsTest, AHayStackBreaksAtTheFirstHitIntoFiveToEighteenCoins) {
         EXPECT_FALSE(hay->hayCollider->enabled());
         EXPECT_FALSE(fill->FilledSpawnPoints[go->transform().position()]) << "its point is emptied";
         EXPECT_EQ(Coins() - before, 1) << "the first coin at once";
-        RunSeconds(0.034);
+        RunFrames(2);  // 0.033 s
         EXPECT_EQ(Coins() - before, 1);
-        RunSeconds(0.05);
+        RunFrames(1);  // 0.05 s
         EXPECT_EQ(Coins() - before, 2) << "then one every 0.05 s";
         RunSeconds(1.0);
         int n = Coins() - before;
@@ -228,6 +250,7 @@ TEST_F(ItemsTest, AHayStackBreaksAtTheFirstHitIntoFiveToEighteenCoins) {
 TEST_F(ItemsTest, ATractorDestroysHayWithoutCoinsAndFreesOnlyAHerdThatHitIt) {
     // The herd stands in a stack it has not hit: `player` is none, nothing to release.
     GameObject* go = Instantiate("World/Hay_stack", &map->transform());
+    go->transform().SetPosition(FreeSpot());
     Hay* hay = go->GetComponent<Hay>();
     hay->OnTriggerEnter(HerdCollider());
     ASSERT_TRUE(hay->onPlayerStay);
@@ -242,6 +265,7 @@ TEST_F(ItemsTest, ATractorDestroysHayWithoutCoinsAndFreesOnlyAHerdThatHitIt) {
     EXPECT_TRUE(herd->hayCollition) << "no herd hit this stack";
     // A stack the herd has hit (two hits to break here) lets it move on.
     GameObject* go2 = Instantiate("World/Hay_stack", &map->transform());
+    go2->transform().SetPosition(FreeSpot());
     Hay* tough = go2->GetComponent<Hay>();
     tough->hayHealth = tough->hayHealthBase = 2;
     tough->CallDecreaseHayHP(herd);
@@ -269,10 +293,10 @@ TEST_F(ItemsTest, BoxesReleaseTheirContentsAfterATenthOfASecond) {
                           {BoxType::NONE, "Coin", 0, 0}};
     for (const Case& c : cases) {
         for (uint64_t seed = 1; seed <= 6; ++seed) {
-            SCOPED_TRACE(testing::Message() << int(c.type) << " seed " << seed);
+            SCOPED_TRACE(::testing::Message() << int(c.type) << " seed " << seed);
             Random::InitState(seed);
             GameObject* go = Instantiate("World/Box", &map->transform());
-            go->transform().SetPosition({float(seed) * 3, 0, 70});
+            go->transform().SetPosition(FreeSpot());
             fill->FilledSpawnPoints[go->transform().position()] = true;
             Box* box = go->GetComponent<Box>();
             box->Type = c.type;
@@ -281,18 +305,18 @@ TEST_F(ItemsTest, BoxesReleaseTheirContentsAfterATenthOfASecond) {
             EXPECT_FALSE(box->boxCollider->enabled());
             EXPECT_FALSE(box->boxMesh->activeSelf());
             EXPECT_FALSE(fill->FilledSpawnPoints[go->transform().position()]);
-            RunSeconds(0.085);
+            RunFrames(5);  // 0.083 s
             EXPECT_EQ(GameObject::FindGameObjectsWithTag(c.tag).size(), before) << "nothing before 0.1 s";
-            RunSeconds(0.03);
+            RunFrames(1);  // 0.1 s
             auto made = GameObject::FindGameObjectsWithTag(c.tag);
             if (c.most > 0) {
                 ASSERT_EQ(made.size(), before + 1) << "the first after 0.1 s";
                 if (c.type != BoxType::COIN) {
                     Collider* col = made.back()->GetComponent<Collider>();
                     EXPECT_FALSE(col->enabled()) << "untouchable at first";
-                    RunSeconds(0.25);
+                    RunFrames(17);  // 0.283 s after it came out
                     EXPECT_FALSE(col->enabled());
-                    RunSeconds(0.1);
+                    RunFrames(1);  // 0.3 s
                     EXPECT_TRUE(col->enabled()) << "touchable from 0.3 s on";
                 }
             }
@@ -306,7 +330,7 @@ TEST_F(ItemsTest, BoxesReleaseTheirContentsAfterATenthOfASecond) {
 
 TEST_F(ItemsTest, ABombGoesOffOnce) {
     GameObject* go = Instantiate("World/Bomb");
-    go->transform().SetPosition({3, 0, 3});
+    go->transform().SetPosition(FreeSpot());
     Bomb* bomb = go->GetComponent<Bomb>();
     EXPECT_TRUE(bomb->_fire->activeSelf());
     EXPECT_FALSE(bomb->_explosion->activeSelf());
@@ -335,21 +359,25 @@ TEST_F(ItemsTest, ACageOpensOnlyFromEightTenthsOfASecond) {
     EXPECT_FALSE(a->isCatched);
     EXPECT_FALSE(a->isParented);
     EXPECT_FALSE(cage->GetComponent<BoxCollider>()->enabled());
-    for (MeshRenderer* r : cage->cageModel->GetComponentsInChildren<MeshRenderer>())
-        if (!r->gameObject().transform().IsChildOf(&a->transform())) EXPECT_FALSE(r->enabled()) << "the bars vanish";
+    for (MeshRenderer* r : cage->cageModel->GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().transform().IsChildOf(&a->transform())) continue;
+        EXPECT_FALSE(r->enabled()) << "the bars vanish";
+    }
     EXPECT_EQ(a->transform().parent(), cage->GetCageObject()) << "the animal waits in place";
 }
 
 TEST_F(ItemsTest, TwoClocksAddTenSecondsAndNoneCountsTwice) {
     GameObject* a = Instantiate("World/Clock");
     GameObject* b = Instantiate("World/Clock");
+    a->transform().SetPosition(FreeSpot());
+    b->transform().SetPosition(FreeSpot());
     int start = game->TimerCurrentValue();
-    a->GetComponent<Clock>()->CollideWithPlayer();
-    b->GetComponent<Clock>()->CollideWithPlayer();
+    a->GetComponent<::Clock>()->CollideWithPlayer();
+    b->GetComponent<::Clock>()->CollideWithPlayer();
     EXPECT_EQ(game->TimerCurrentValue(), start + 10);
     EXPECT_FALSE(a->GetComponent<Collider>()->enabled());
-    EXPECT_FALSE(a->GetComponent<Clock>()->_model->activeSelf());
-    EXPECT_TRUE(a->GetComponent<Clock>()->_hitParticle->gameObject().activeSelf());
+    EXPECT_FALSE(a->GetComponent<::Clock>()->_model->activeSelf());
+    EXPECT_TRUE(a->GetComponent<::Clock>()->_hitParticle->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/world/MapController.h"
 #include "game/world/MapFillController.h"
 #include "game/world/SpawnMapHelper.h"
+#include "game/world/Animal.h"
+#include "game/world/FriendlyAnimal.h"
 #include "game/world/TractorBehaviour.h"
 #include "tests/support/EngineFixture.h"
 
