@@ -4,6 +4,7 @@
 #include "ads/plugin/Karvona.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "session/ApplicationStates.h"
 
 using namespace AdsSystem;
 using engine::Invoke;
@@ -23,9 +24,13 @@ struct SessionState {
 void KarvonaInit() { KarvonaSDK::Karvona::Init(); }
 void KarvonaSetUpAdIds() { KarvonaSDK::Karvona::SetUpAdIds(); }
 bool IsClientTrust() { return KarvonaSDK::Utils::IsClientTrust(); }
-// seam: SessionSystem::ApplicationStates::OnShowAd / OnCloseAd (the application-state tracker).
-void ReportShowAd() {}
-void ReportCloseAd() {}
+// The application-state tracker tells covered play time from active play.
+void ReportShowAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnShowAd();
+}
+void ReportCloseAd() {
+    if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnCloseAd();
+}
 // seam: CrossPromoSystem::CrossPromo (InterstitialLoaded, VideoIncutLoaded,
 // InterstitiaIsShown, VideoIncutIsShown, SetVideoInСutPosition). Without the cross-promo
 // controller nothing is loaded or shown.

@@ -15,5 +15,7 @@ void RegisterAppPreLoadingScene();
 void RegisterGameScene();
 // The cross-promo screen templates "Interstitial_Ad" and "VideoIncut_Ad".
 void RegisterPromoScreens();
+// The rate prompt's screen template "RateUSPopup".
+void RegisterRateUSPopup();
 
 }  // namespace content

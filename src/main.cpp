@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "content/Content.h"
 #include "content/world/MapLayout.h"
 #include "content/world/WorldTemplates.h"
+#include "src/cli/Numbers.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -17,6 +20,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/app/AtomicFile.h"
+#include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
 #include "game/world/SpawnMapHelper.h"
 #include "platform/java/AndroidSim.h"
@@ -52,6 +57,53 @@ struct Options {
     int location = -1;  // the world's start location and level (none: as stored)
     int level = -1;
 };
+
+// --autoplay: a bot plays rounds headless and may write a report of them.
+struct AutoplayOptions {
+    bool enabled = false;
+    int rounds = 1;
+    std::string report;
+};
+
+// Why the report file cannot be written, or empty when it can.
+std::string ReportPathProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    if (!fs::is_directory(dir, ec)) return "its folder " + dir.string() + " does not exist";
+    if (access(dir.c_str(), W_OK) != 0) return "its folder " + dir.string() + " is not writable";
+    if (fs::exists(p, ec) && access(p.c_str(), W_OK) != 0) return "it is not writable";
+    return {};
+}
+
+// Names a stuck round and writes the report; answers the exit code.
+int FinishAutoplay(const AutoPlay& bot, const AutoplayOptions& a) {
+    int code = 0;
+    if (!bot.stalled().empty()) {
+        std::cerr << "farmherd: autoplay stopped: the " << bot.stalled() << "\n";
+        code = 1;
+    }
+    std::string error;
+    if (!a.report.empty() && !WriteFileAtomically(a.report, bot.ReportJson(), &error)) {
+        std::cerr << "farmherd: cannot write the report " << a.report << ": " << error << "\n";
+        code = 1;
+    }
+    return code;
+}
+
+int RunAutoplay(const AutoplayOptions& a) {
+    SceneManager::LoadScene(content::kAppPreLoadingIndex);
+    AutoPlay bot(a.rounds);
+    while (!bot.Done() && bot.stalled().empty() && !Engine::QuitRequested()) {
+        bot.BeforeFrame();
+        Engine::Frame();
+    }
+    Engine::SendApplicationQuit();
+    Engine::Shutdown();
+    return FinishAutoplay(bot, a);
+}
 
 // Headless runs last this long when neither --frames nor --seconds is given.
 constexpr double kDefaultHeadlessSeconds = 60.0;
@@ -92,17 +144,20 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"farmherd: a casual 3D herding game"};
     cli.add_flag("--headless", o.headless, "Run without a window on a virtual clock (frames of 1/60 s)");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")->check(CLI::NonNegativeNumber);
-    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")->check(CLI::NonNegativeNumber);
+    // Checked before conversion, so that the text itself is judged (not what CLI11 makes of it).
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: run this many frames")
+                       ->transform(cli::Number({1, 1e9, true}));
+    auto* seconds = cli.add_option("--seconds", o.seconds, "Run this many seconds of game time")
+                        ->transform(cli::Number({1e-3, 1e7, false}));
     frames->excludes(seconds);
     cli.add_flag("--realtime", o.realtime, "Headless: run at wall-clock speed");
-    cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random generator")->transform(cli::Number({0, 9e15, true}));
     cli.add_option("--data-dir", o.dataDir, "Folder for the preferences, the log and downloads");
     cli.add_option("--platform", o.platform, "desktop, android-sim or ios-sim")
         ->check(CLI::IsMember({"desktop", "android-sim", "ios-sim"}));
     cli.add_option("--lang", o.lang, "System language code (en, ru, de, ...)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one (Demo, DemoHeavy)");
-    cli.add_option("--screenshot", o.screenshot, "Window: play --seconds of game time, then write a PNG and exit");
+    cli.add_option("--screenshot", o.screenshot, "Window: the bot plays --seconds of game time, then write a PNG and exit");
     cli.add_flag("--stats", o.stats, "Window: print frame-time statistics at exit");
     cli.add_option("--android-sim-config", o.simConfig, "android-sim: JSON file of the simulated plug-in's answers");
     cli.add_option("--android-sim-set", o.simSets, "android-sim: one answer as key=value (repeatable)");
@@ -111,6 +166,13 @@ int main(int argc, char** argv) {
         ->check([](const std::string& url) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
         });
+    AutoplayOptions ap;
+    auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
+    cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
+    cli.add_option("--report", ap.report, "Autoplay: write a JSON array of the rounds to this file")->needs(autoplay);
+    autoplay->excludes(frames)->excludes(seconds)->excludes("--scene");
     cli.add_option("--location", o.location, "Start on this location: 0 rancho, 1 beach, 2 snow, 3 western, 4 jungle, 5 night")
         ->check(CLI::Range(0, content::kLocationCount - 1));
     cli.add_option("--level", o.level, "Start on this level (1 or more)")->check(CLI::PositiveNumber);
@@ -123,6 +185,12 @@ int main(int argc, char** argv) {
         std::cerr << "farmherd: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
+
+    if (!ap.report.empty())
+        if (std::string problem = ReportPathProblem(ap.report); !problem.empty()) {
+            std::cerr << "farmherd: cannot write the report " << ap.report << ": " << problem << "\n";
+            return 1;
+        }
 
     content::RegisterContent();
 #ifdef FARMHERD_HAS_DEMO
@@ -205,10 +273,18 @@ int main(int argc, char** argv) {
         w.screenshotPath = o.screenshot;
         w.seconds = o.seconds;
         w.stats = o.stats;
-        int code = render::RunWindowed(w, [&] { LoadFirstScene(o); });
+        // A screenshot shows a round in play: the bot plays it.
+        std::shared_ptr<AutoPlay> bot;
+        if (ap.enabled || !o.screenshot.empty()) bot = std::make_shared<AutoPlay>(ap.enabled ? ap.rounds : 1 << 20);
+        int code = render::RunWindowed(w, [&] {
+            LoadFirstScene(o);
+            if (bot) AutoPlayDriver::Start(bot);
+        });
         Engine::Shutdown();
+        if (ap.enabled && code == 0) return FinishAutoplay(*bot, ap);
         return code;
     }
 #endif
+    if (ap.enabled) return RunAutoplay(ap);
     return RunHeadless(o);
 }

@@ -1,6 +1,7 @@
 #include "ads/networks/Facebook.h"
 
 #include "ads/AdsLogger.h"
+#include "session/ApplicationStates.h"
 
 namespace AdsSystem {
 
@@ -39,6 +40,16 @@ bool AnsweredAtOnce(AD_TYPE type, bool disabled, bool loaded, bool inRequesting,
         return true;
     }
     return inRequesting;
+}
+
+// The lost-close clean-up hears the game come back from the background.
+template <class T>
+engine::Subscription SubscribeGamePause(T* adapter) {
+    auto* states = SessionSystem::ApplicationStates::Instance();
+    if (!states) return {};
+    return states->OnGamePauseStateChanged.Subscribe([self = engine::Ref<T>(adapter)](bool paused) {
+        if (self) self->OnGamePauseState(paused);
+    });
 }
 }  // namespace
 
@@ -160,10 +171,7 @@ template class FacebookFullScreen<RewardedVideoAd>;
 
 // ---- interstitial -----------------------------------------------------------------------
 
-void FacebookInterstitial::Awake() {
-    // seam: SessionSystem::ApplicationStates::OnGamePauseStateChanged — subscribe
-    // OnGamePauseState to the application-state tracker's game-pause event.
-}
+void FacebookInterstitial::Awake() { _pauseSubscription = SubscribeGamePause(this); }
 
 void FacebookInterstitial::Request(const std::string& id, BoolCallback loadedCallback) {
     OnLoaded = std::move(loadedCallback);
@@ -229,10 +237,7 @@ void FacebookInterstitial::OnDestroy() {
 
 // ---- rewarded ---------------------------------------------------------------------------
 
-void FacebookRewarded::Awake() {
-    // seam: SessionSystem::ApplicationStates::OnGamePauseStateChanged — subscribe
-    // OnGamePauseState to the application-state tracker's game-pause event.
-}
+void FacebookRewarded::Awake() { _pauseSubscription = SubscribeGamePause(this); }
 
 void FacebookRewarded::Request(const std::string& id, BoolCallback loadedCallback) {
     OnLoaded = std::move(loadedCallback);

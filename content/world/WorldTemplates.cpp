@@ -418,7 +418,7 @@ std::string CheckWorldContent(const BalanceData& table) {
     return {};
 }
 
-void BuildWorld() {
+SpawnMapHelper* BuildWorld() {
     GameObject* rain = BuildRain();
     rain->SetActive(false);
     GameObject* snow = BuildSnow();
@@ -458,6 +458,7 @@ void BuildWorld() {
     go->SetActive(true);
 
     GameObject::Create("MapFillController")->AddComponent<MapFillController>();
+    return spawn;
 }
 
 }  // namespace content

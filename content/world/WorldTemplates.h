@@ -6,14 +6,15 @@
 #include <string>
 
 class BalanceData;
+class SpawnMapHelper;
 
 namespace content {
 
 void RegisterWorldTemplates();
 
-// The map controller with its spawner, the map fill, the weather and the day light.
-// Call after the herd exists (the map controller takes it when it is created).
-void BuildWorld();
+// The map controller with its spawner (answered), the map fill, the weather and the
+// day light. Call after the herd exists (the map controller takes it when it is made).
+SpawnMapHelper* BuildWorld();
 
 // At start: every map layout loads, and every map size the level table names has a map.
 // The error names the file and the member (or the level range) otherwise.

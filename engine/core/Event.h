@@ -36,18 +36,18 @@ public:
     // An empty handler is kept (it counts as a subscriber) and skipped when raising.
     Subscription Subscribe(Handler handler) {
         Subscription sub{detail::NextSubscriptionId()};
-        auto current = _list.load();
+        auto current = Load();
         for (;;) {
             auto next = std::make_shared<List>(*current);
             next->push_back({sub.id, handler});
-            if (_list.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) break;
+            if (Swap(current, std::move(next))) break;
         }
         return sub;
     }
 
     // Removes exactly that subscription; an unknown one changes nothing.
     void Unsubscribe(Subscription sub) {
-        auto current = _list.load();
+        auto current = Load();
         for (;;) {
             auto next = std::make_shared<List>();
             next->reserve(current->size());
@@ -60,17 +60,17 @@ public:
                 next->push_back(e);
             }
             if (!found) return;
-            if (_list.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+            if (Swap(current, std::move(next))) return;
         }
     }
 
-    void Clear() { _list.store(std::make_shared<const List>()); }
-    size_t SubscriberCount() const { return _list.load()->size(); }
+    void Clear() { Store(std::make_shared<const List>()); }
+    size_t SubscriberCount() const { return Load()->size(); }
     bool HasSubscribers() const { return SubscriberCount() != 0; }
 
     template <class... A>
     void Raise(A&&... args) const {
-        auto snapshot = _list.load();
+        auto snapshot = Load();
         for (const auto& e : *snapshot)
             if (e.handler) Guarded("an event handler", [&] { e.handler(args...); });
     }
@@ -81,7 +81,22 @@ private:
         Handler handler;
     };
     using List = std::vector<Entry>;
-    std::atomic<std::shared_ptr<const List>> _list;
+    using ListPtr = std::shared_ptr<const List>;
+
+    // The snapshot is read and replaced with the standard library's atomic operations on
+    // a shared_ptr (a lock from its pool). std::atomic<std::shared_ptr> is not used: the
+    // one in libstdc++ 12 drops its internal lock after a load with relaxed ordering, so
+    // on a weakly ordered processor (a phone's) a reader could pair one list's pointer
+    // with another list's count, and ThreadSanitizer reports the race.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ListPtr Load() const { return std::atomic_load(&_list); }
+    void Store(ListPtr list) { std::atomic_store(&_list, std::move(list)); }
+    bool Swap(ListPtr& expected, std::shared_ptr<List> next) {
+        return std::atomic_compare_exchange_weak(&_list, &expected, ListPtr(std::move(next)));
+    }
+#pragma GCC diagnostic pop
+    ListPtr _list;
 };
 
 }  // namespace engine

@@ -2,15 +2,36 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace engine {
 
 namespace {
+// The log file holds the current run and the one before it ("<path>.1"); a run that
+// writes more than this starts a new file and keeps the full one as "<path>.1", so the
+// two never take more than twice this on a phone's storage.
+constexpr long kMaxLogFileBytes = 4L << 20;
+// Log lines written by log subscribers reach the subscribers again only this deep: a
+// subscriber that throws or logs on every line cannot recurse without end.
+constexpr int kMaxRaiseDepth = 3;
+
 struct LogState {
     std::mutex mutex;
     std::FILE* console = stderr;
     std::FILE* file = nullptr;
+    std::string path;
+    long fileBytes = 0;
 };
+
+thread_local int t_raiseDepth = 0;
+
+// Keeps the previous file as "<path>.1" and opens a new one.
+std::FILE* StartFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0)
+        std::filesystem::rename(path, path + ".1", ec);
+    return std::fopen(path.c_str(), "w");
+}
 LogState& State() {
     static LogState s;
     return s;
@@ -43,14 +64,23 @@ void Log::Write(LogType type, std::string_view text, std::string_view stackTrace
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
+        if (s.file && s.fileBytes + long(line.size()) + 1 > kMaxLogFileBytes) {
+            std::fclose(s.file);
+            s.file = StartFile(s.path);
+            s.fileBytes = 0;
+        }
         for (std::FILE* f : {s.console, s.file}) {
             if (!f) continue;
             std::fwrite(line.data(), 1, line.size(), f);
             std::fputc('\n', f);
             std::fflush(f);
         }
+        if (s.file) s.fileBytes += long(line.size()) + 1;
     }
+    if (t_raiseDepth >= kMaxRaiseDepth) return;
+    ++t_raiseDepth;
     messageReceived().Raise(line, std::string(stackTrace), type);
+    --t_raiseDepth;
 }
 
 void Log::SetConsole(std::FILE* out) {
@@ -65,11 +95,13 @@ bool Log::SetLogFile(const std::string& path) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = StartFile(path);
     if (!f) return false;
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.file = f;
+    s.path = path;
+    s.fileBytes = 0;
     return true;
 }
 

@@ -24,7 +24,9 @@ public:
 
     // Console sink; nullptr silences the console. Default: stderr.
     static void SetConsole(std::FILE* out);
-    // Appends every line to this file (created with its folder); empty path closes it.
+    // Writes every line to this file (created with its folder); the file of the run
+    // before is kept as "<path>.1", and a file past 4 MiB starts over the same way.
+    // An empty path closes it.
     [[nodiscard]] static bool SetLogFile(const std::string& path);
     static void CloseLogFile();
 

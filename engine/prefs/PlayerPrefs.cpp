@@ -277,6 +277,16 @@ void PlayerPrefs::DeleteAll() {
     l.store.deleteAllStaged = true;
 }
 
+bool PlayerPrefs::LastSaveFailed() {
+    Locked l(S());
+    return l.store.commitFailing;
+}
+
+bool PlayerPrefs::AllSaved() {
+    Locked l(S());
+    return l.store.staged.empty() && !l.store.deleteAllStaged;
+}
+
 void PlayerPrefs::Save() {
     // Nothing can be staged before the store opens, so Save never opens it.
     CommitIfOpen();

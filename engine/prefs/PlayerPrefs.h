@@ -50,6 +50,13 @@ public:
 
     // Commits the staged changes now.
     static void Save();
+    // Whether changes are waiting because the last commit failed (a full disk, a
+    // read-only folder, a file taken away): they stay in memory, are retried at every
+    // frame end and save, and this reads false again once one succeeds. A progress
+    // screen asks it before it says that progress is stored.
+    static bool LastSaveFailed();
+    // Whether every change made so far is on disk.
+    static bool AllSaved();
 };
 
 }  // namespace engine

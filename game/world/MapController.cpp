@@ -20,6 +20,11 @@ namespace {
 constexpr int kFriendlyAnimalsBeforeSpawn = 4;
 }  // namespace
 
+MapController* MapController::Existing() {
+    if (!instance) instance = FindObjectOfType<MapController>();
+    return instance.Get();
+}
+
 void MapController::Awake() {
     LevelController* levels = LevelController::Instance();
     _levelData = levels->GetLevelData(levels->CurrentLevel());

@@ -25,6 +25,8 @@ struct TractorTemplate {
 class MapController : public SceneSingleton<MapController> {
 public:
     static MapController* Instance() { return SceneSingleton<MapController>::Instance(); }
+    // The scene's map controller when there is one; none (and nothing made) otherwise.
+    static MapController* Existing();
     static constexpr const char* kAnimalIndexKey = "AnimalIndex _";
 
     LevelData _levelData;

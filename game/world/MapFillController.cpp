@@ -15,6 +15,11 @@ void TurnRandomly(GameObject& go) { go.transform().Rotate(Vector3(0.0f, Random::
 
 }  // namespace
 
+MapFillController* MapFillController::Existing() {
+    if (!instance) instance = FindObjectOfType<MapFillController>();
+    return instance.Get();
+}
+
 std::vector<Ref<GameObject>>& MapFillController::GetAllPoints() { return PointsParent::Instance()->Points; }
 
 Transform* MapFillController::PlayerPoint() const {

@@ -25,6 +25,8 @@ struct ExactPositionLess {
 class MapFillController : public SceneSingleton<MapFillController> {
 public:
     static MapFillController* Instance() { return SceneSingleton<MapFillController>::Instance(); }
+    // The scene's map fill when there is one; none (and nothing made) otherwise.
+    static MapFillController* Existing();
 
     LevelData _levelData;
     int _animalsCount = 0;

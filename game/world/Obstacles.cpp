@@ -18,7 +18,9 @@ namespace {
 
 // The item's fill point is emptied, when it stands exactly where it was placed.
 void EmptyFillPoint(const Vector3& at) {
-    auto& filled = MapFillController::Instance()->FilledSpawnPoints;
+    MapFillController* fill = MapFillController::Existing();
+    if (!fill) return;
+    auto& filled = fill->FilledSpawnPoints;
     if (auto it = filled.find(at); it != filled.end()) it->second = false;
 }
 

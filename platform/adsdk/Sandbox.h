@@ -55,7 +55,7 @@ struct FormatSettings {
 
 struct SandboxSettings {
     uint64_t seed = 1;
-    std::array<std::array<FormatSettings, 3>, 2> formats{};
+    std::array<std::array<FormatSettings, 3>, 2> formats;  // each entry starts with its defaults
     FormatSettings& Of(Network n, Format f) { return formats[size_t(n)][size_t(f)]; }
     const FormatSettings& Of(Network n, Format f) const { return formats[size_t(n)][size_t(f)]; }
 };

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/DefauldGlobalAdController.h"
+#include "ads/networks/Facebook.h"
+#include "engine/app/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "session/ApplicationStates.h"
 #include "platform/adsdk/Sandbox.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -100,6 +103,42 @@ TEST_F(GlobalAdsTest, AClosedRewardedVideoRequestsTheNextOneWithoutTheTrustGate)
     RunSeconds(2);
     EXPECT_EQ(calls, (Lines{"shown", "closed"}));
     EXPECT_EQ(LogCount("FB: REWARDED : REQUEST"), 2);
+}
+
+TEST_F(GlobalAdsTest, AShownAndClosedAdReachesTheApplicationStates) {
+    Install();
+    RunSeconds(1);
+    auto* states = SessionSystem::ApplicationStates::Instance();
+    std::vector<bool> covered;
+    states->OnAdShowStateChanged.Subscribe([&](bool c) { covered.push_back(c); });
+    GlobalAds::ShowInterstitialAd(Note("shown"), Note("closed"));
+    EXPECT_TRUE(states->showAd());
+    // The ad's activity takes the front: the game is in the background under it.
+    engine::Application::SetPaused(true);
+    engine::Application::SetFocused(false);
+    adsdk::Sandbox::PressClose();
+    RunFrames(2);
+    EXPECT_FALSE(states->showAd());
+    engine::Application::SetPaused(false);
+    engine::Application::SetFocused(true);
+    EXPECT_EQ(covered, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GlobalAdsTest, AShowWhoseCloseIsLostIsForgottenWhenTheGameComesBack) {
+    Install();
+    RunSeconds(1);
+    GlobalAds::ShowInterstitialAd(Note("shown"), Note("closed"));
+    auto* inter = FacebookInterstitial::Instance();
+    ASSERT_TRUE(inter->IsShowing());
+    engine::Application::SetPaused(true);
+    engine::Application::SetFocused(false);
+    EXPECT_TRUE(inter->IsShowing());
+    engine::Application::SetPaused(false);
+    engine::Application::SetFocused(true);
+    EXPECT_FALSE(inter->IsShowing());
+    EXPECT_FALSE(inter->IsLoaded());
+    EXPECT_FALSE(inter->InRequesting());
+    EXPECT_EQ(calls, Lines{"shown"});
 }
 
 // ---- ShowRewardOrInterAd ------------------------------------------------------------------

@@ -54,12 +54,14 @@ void BuildEverything(Probe& p, const std::string& prefsPath) {
     (void)Tween::Move(mover->transform(), Vector3(10, 0, 0), 1.0f);
     p.mover = mover;
 
+    // Far off the game's map, whose animals would enter the pad too.
+    const Vector3 away(500, 0, 500);
     auto* ball = GameObject::Create("ball");
-    ball->transform().SetPosition(Vector3(0, 3, 0));
+    ball->transform().SetPosition(away + Vector3(0, 3, 0));
     ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
     ball->AddComponent<Rigidbody>();
     auto* pad = GameObject::Create("pad");
-    pad->transform().SetPosition(Vector3(0, 0.5f, 0));
+    pad->transform().SetPosition(away + Vector3(0, 0.5f, 0));
     auto* box = pad->AddComponent<BoxCollider>();
     box->SetSize(Vector3(4, 1, 4));
     box->SetIsTrigger(true);

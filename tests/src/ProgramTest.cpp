@@ -85,11 +85,36 @@ TEST(ProgramTest, BadOptionsPrintTheUsageAndExitTwo) {
         {"--headless", "--platform", "amiga"},
         {"--headless", "--seed"},
         {"--headless", "--scene", "Nowhere"},
+        {"--headless", "--autoplay", "--rounds", "0"},
+        {"--headless", "--autoplay", "--rounds", "-2"},
+        {"--headless", "--rounds", "3"},
+        {"--headless", "--report", "r.json"},
     };
     for (const auto& args : cases) {
         Outcome r = Farmherd(args);
         EXPECT_EQ(r.code, 2) << args[1];
         EXPECT_NE(r.err.find("--headless"), std::string::npos) << "usage expected on stderr for " << args[1];
+    }
+}
+
+TEST(ProgramTest, EveryNumericOptionRefusesZeroNegativeHugeAndNonNumbersSayingWhy) {
+    struct Case {
+        std::string option, value, reason;
+    };
+    const std::vector<Case> cases = {
+        {"--frames", "0", "from 1 to"},          {"--frames", "-1", "from 1 to"},
+        {"--frames", "abc", "is not a number"},  {"--frames", "", "is not a number"},
+        {"--frames", "2.5", "whole number"},     {"--frames", "1e12", "from 1 to"},
+        {"--seconds", "0", "to 10000000"},       {"--seconds", "-2", "to 10000000"},
+        {"--seconds", "1e308", "to 10000000"},   {"--seconds", "nan", "is not a number"},
+        {"--seconds", "inf", "is not a number"}, {"--seconds", "5s", "is not a number"},
+        {"--seed", "-1", "whole number"},        {"--seed", "1e300", "whole number"},
+        {"--seed", "x", "is not a number"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Farmherd({"--headless", c.option, c.value});
+        EXPECT_EQ(r.code, 2) << c.option << " " << c.value;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.option << " '" << c.value << "': " << r.err;
     }
 }
 
@@ -104,6 +129,27 @@ TEST(ProgramTest, UnwritableDataDirectoryIsAnErrorNamingItAndExitOne) {
     Outcome r = Farmherd({"--headless", "--frames", "1", "--data-dir", dir});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+}
+
+TEST(ProgramTest, AutoplayWritesItsReportOrNamesTheReportPathItCannotWrite) {
+    std::string dir = engine::testing::FreshTempDir("data");
+    std::string report = dir + "/rounds.json";
+    Outcome r = Farmherd({"--headless", "--autoplay", "--seed", "3", "--report", report, "--data-dir", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(report);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.front(), '[') << text;
+    EXPECT_NE(text.find("\"level\": 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"outcome\": "), std::string::npos) << text;
+
+    std::string blocker = dir + "/file";
+    std::ofstream(blocker) << "x";
+    for (const std::string& bad : {blocker + "/r.json", dir + "/missing/r.json", dir}) {
+        Outcome b = Farmherd({"--headless", "--autoplay", "--report", bad, "--data-dir", dir});
+        EXPECT_EQ(b.code, 1) << bad;
+        EXPECT_NE(b.err.find("cannot write the report " + bad), std::string::npos) << b.err;
+        EXPECT_EQ(b.out.find("Loading Game"), std::string::npos) << "nothing is played for " << bad;
+    }
 }
 
 // Without a display the program says so in one line and plays the headless game.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +326,36 @@ TEST_F(PlayerPrefsTest, UnreadableDatabasesAreMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
         EXPECT_EQ(AsideFiles(path).size(), asideCount);
     }
+}
+
+TEST_F(PlayerPrefsTest, AFullDiskIsReportedOnceTheGameCanAskAndALaterCommitCatchesUp) {
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    PlayerPrefs::SetInt("LEVEL_CURRENT", 3);
+    RunFrames(1);
+    ASSERT_FALSE(PlayerPrefs::LastSaveFailed());
+    // The disk fills: no file may grow past what it holds now (root ignores permissions,
+    // so the size limit stands in for a full disk).
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = rlim_t(std::max(fs::file_size(path), fs::exists(path + "-wal") ? fs::file_size(path + "-wal") : 0));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    PlayerPrefs::SetInt("LEVEL_CURRENT", 4);
+    PlayerPrefs::SetString("big", std::string(256 * 1024, 'x'));
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::LastSaveFailed());
+    EXPECT_FALSE(PlayerPrefs::AllSaved());
+    RunFrames(3);  // every frame end retries; the failure is logged once
+    EXPECT_EQ(LogCount("Cannot save preferences to " + path), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_CURRENT"), 4);  // the game plays on from memory
+    EXPECT_EQ(StoredValue(path, "LEVEL_CURRENT"), "3");  // nothing saved is lost
+
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);  // space again
+    RunFrames(1);
+    EXPECT_FALSE(PlayerPrefs::LastSaveFailed());
+    EXPECT_TRUE(PlayerPrefs::AllSaved());
+    EXPECT_EQ(StoredValue(path, "LEVEL_CURRENT"), "4");
 }
 
 TEST_F(PlayerPrefsTest, AnUncreatableDirectoryIsAFailureNamingIt) {

@@ -1,0 +1,304 @@
+#include "game/core/AutoPlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/GlobalAds.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/media/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIInput.h"
+#include "game/core/CoinController.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelController.h"
+#include "game/core/Player.h"
+#include "game/world/Animal.h"
+
+using namespace engine;
+
+namespace {
+
+// The finger that holds the joystick; taps use the mouse pointer.
+constexpr int kStickFinger = 1;
+// Game seconds between two taps, as a person's thumb needs.
+constexpr double kTapInterval = 0.4;
+// A round that shows no progress for this long (beyond its level time) is stuck.
+constexpr double kStallSeconds = 120.0;
+
+// What costs the herd an animal (or the round) when the head runs into it, with the
+// room the bot keeps from it beyond its own size.
+struct Hazard {
+    const char* tag;
+    float margin;
+};
+constexpr Hazard kHazards[] = {
+    {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {"Tractor", 3.5f}, {"Cage", 1.0f},
+};
+
+// An obstacle's footprint on the ground: an axis-aligned rectangle (centre, half size),
+// grown by the room the bot keeps.
+struct Obstacle {
+    Vector2 at;
+    Vector2 half;
+    bool Holds(Vector2 p) const { return std::abs(p.x - at.x) < half.x && std::abs(p.y - at.y) < half.y; }
+};
+
+Obstacle Footprint(GameObject& go, float margin) {
+    Transform& t = go.transform();
+    Vector3 center = t.position();
+    Vector3 extent = t.lossyScale() * 0.5f;
+    if (auto* box = go.GetComponent<BoxCollider>()) {
+        center = t.TransformPoint(box->center());
+        extent = box->size() * t.lossyScale() * 0.5f;
+    }
+    // The rectangle that holds the turned box.
+    Quaternion r = t.rotation();
+    Vector3 ax = r * Vector3(extent.x, 0, 0), ay = r * Vector3(0, extent.y, 0), az = r * Vector3(0, 0, extent.z);
+    Vector2 half{std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x), std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
+    return {{center.x, center.z}, half + Vector2(margin)};
+}
+
+Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
+
+bool IsLoose(const Animal& a) {
+    return !a.isAttached && !a.isParented && !a.isCatched && a.gameObject().activeInHierarchy() &&
+           a.gameObject().CompareTag("Animal");
+}
+
+// The shown, usable button of that name, if any.
+Button* FindControl(const std::string& name) {
+    for (Button* b : FindObjectsOfType<Button>())
+        if (b->gameObject().name() == name && b->isActiveAndEnabled() && b->IsInteractable()) return b;
+    return nullptr;
+}
+
+void Tap(Button& button) {
+    const Graphic* g = button.GetComponent<Graphic>();
+    if (!g) {
+        button.Press();
+        return;
+    }
+    UIInput::Click(g->screenRect().center(), kMousePointerId);
+}
+
+}  // namespace
+
+const std::vector<std::string>& AutoPlay::ControlNames() {
+    // The main menu's start, the start panel's close, and the second chance's two answers.
+    static const std::vector<std::string> names{"StartButton", "StartPanelCloseButton", "ContinueButton",
+                                                "NoThanksButton"};
+    return names;
+}
+
+void AutoPlay::BeforeFrame() {
+    GameController* gc = GameController::instance.Get();
+    if (!gc || gc->IsDestroyPending()) {
+        ReleaseStick();
+        return;
+    }
+    Track(*gc);
+    if (Done() || !_stalled.empty()) {
+        ReleaseStick();
+        return;
+    }
+    TapControls(*gc);
+    Steer(*gc);
+}
+
+void AutoPlay::Track(GameController& gc) {
+    double now = Time::timeAsDouble();
+    if (_gc.Get() != &gc) {
+        // A new round's scene: the one before is over (its coins are now final).
+        if (_decided) {
+            CoinController* coins = CoinController::Instance();
+            _current.coins = coins ? coins->Coins() : 0;
+            _rounds.push_back(_current);
+        }
+        _gc = &gc;
+        _started = _decided = false;
+        _current = Round{};
+        _seenAt = now;
+        _target = nullptr;
+        _hazardsFoundAt = -1;
+        _continueTappedAt = -1;
+        ReleaseStick();
+    }
+    LevelController* levels = LevelController::Instance();
+    if (!_started && gc.isGameStarted) {
+        _started = true;
+        _current.level = levels->CurrentLevel();
+        _current.goal = gc.MustCatchAnimals();
+        _lastCount = gc.CurrentCatchAnimalCount();
+        if (gc.player) {
+            Vector3 f = gc.player->transform().forward();
+            f.y = 0;
+            _startDirection = Vec3::SqrMagnitude(f) > 1e-6f ? Vec3::Normalize(f) : Vec3::forward;
+        }
+    }
+    if (_started && !_decided) {
+        if (gc.GameOver) {
+            _decided = true;
+            if (levels->CurrentLevel() != _current.level)
+                _current.outcome = "passed";
+            else if (gc.TimerCurrentValue() < 0)
+                _current.outcome = "lost_time";
+            else
+                _current.outcome = "lost";
+            _current.seconds = std::round(gc.RoundSeconds() * 100.0) / 100.0;
+            _current.herd = _current.outcome == "lost_time" ? _lastCount : gc.CurrentCatchAnimalCount();
+        } else if (!gc.inSecondChance) {
+            _lastCount = gc.CurrentCatchAnimalCount();
+        }
+    }
+    double limit = kStallSeconds + (_started ? gc._levelData.LevelTime() + 30.0 : 0.0);
+    if (!_decided && now - _seenAt > limit)
+        _stalled = _started ? "round of level " + std::to_string(_current.level) + " was not decided"
+                            : "the round did not start";
+}
+
+void AutoPlay::TapControls(GameController& gc) {
+    double now = Time::timeAsDouble();
+    if (_lastTap >= 0 && now - _lastTap < kTapInterval) return;
+    Button* control = nullptr;
+    if (!gc.isGameStarted && gc.canStart() && !gc.GameOver) {
+        control = FindControl("StartPanelCloseButton");
+        if (!control) control = FindControl("StartButton");
+    } else if (gc.inSecondChance) {
+        // Continue once while an ad can pay for it; decline when none can, or when the
+        // ad has not brought the herd back after a while.
+        bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
+                       GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
+        if (_continueTappedAt < 0 && adReady) {
+            control = FindControl("ContinueButton");
+            if (control) _continueTappedAt = now;
+        } else if (_continueTappedAt < 0 || now - _continueTappedAt > 5.0) {
+            control = FindControl("NoThanksButton");
+        }
+    }
+    if (!control) return;
+    _lastTap = now;
+    Tap(*control);
+}
+
+void AutoPlay::Steer(GameController& gc) {
+    if (!gc.isGameStarted || gc.GameOver || gc.inSecondChance || !gc.player) {
+        ReleaseStick();
+        return;
+    }
+    double now = Time::timeAsDouble();
+    Vector3 head = gc.player->transform().position();
+    auto* current = dynamic_cast<Animal*>(_target.Get());
+    if (!current || !IsLoose(*current) || now - _targetChosenAt > 0.75) {
+        Animal* best = nullptr;
+        float bestDistance = 0;
+        for (Animal* a : FindObjectsOfType<Animal>()) {
+            if (!IsLoose(*a)) continue;
+            float d = Vec3::Distance(a->transform().position(), head);
+            if (!best || d < bestDistance) best = a, bestDistance = d;
+        }
+        _target = best;
+        _targetChosenAt = now;
+        current = best;
+    }
+    Vector3 goal = current ? current->transform().position() : Vec3::zero;
+    Vector3 heading = ChooseHeading(head, goal);
+    // The stick is read relative to the herd's starting direction (the camera's view).
+    Vector3 local = Quat::Inverse(Quat::LookRotation(_startDirection)) * heading;
+    Vector2 value = Vector2(local.x, local.z);
+    if (glm::length(value) < 1e-4f) value = {0, 1};
+    value = glm::normalize(value);
+
+    if (!_stickHeld) {
+        _stickOrigin = {Screen::width() * 0.5f, Screen::height() * 0.28f};
+        UIInput::PointerDown(_stickOrigin, kStickFinger);
+        _stickHeld = true;
+        _stickValue = Vector2(0.0f);
+    }
+    // A thumb rests while the heading holds; it moves when the heading changes.
+    if (glm::length(value - _stickValue) > 0.02f) {
+        _stickValue = value;
+        UIInput::PointerMove(_stickOrigin + value * Input::joystick().radius() * 0.9f, kStickFinger);
+    }
+}
+
+Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
+    Vector2 from = Flat(head);
+    // What stands on the map is looked up twice a second; where it is, every frame.
+    double now = Time::timeAsDouble();
+    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 0.5) {
+        _hazardsFoundAt = now;
+        _hazards.clear();
+        for (const Hazard& h : kHazards)
+            for (GameObject* go : GameObject::FindGameObjectsWithTag(h.tag)) _hazards.push_back({go, h.margin});
+    }
+    std::vector<Obstacle> obstacles;
+    for (const auto& [hazard, margin] : _hazards)
+        if (GameObject* go = hazard.Get(); go && go->activeInHierarchy()) {
+            // Close to an obstacle only its own size counts, and one the head already
+            // stands in does not block the way out of it.
+            Obstacle o = Footprint(*go, margin);
+            if (o.Holds(from)) o = Footprint(*go, 0.2f);
+            if (!o.Holds(from)) obstacles.push_back(o);
+        }
+
+    Vector2 toGoal = Flat(goal) - from;
+    float distance = glm::length(toGoal);
+    float desired = distance > 1e-4f ? std::atan2(toGoal.x, toGoal.y) : 0.0f;
+    float reach = std::clamp(distance, 3.0f, 7.0f);
+    static constexpr float kOffsets[] = {0, 20, -20, 40, -40, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+    for (float offset : kOffsets) {
+        float angle = desired + offset * Mathf::Deg2Rad;
+        Vector2 dir{std::sin(angle), std::cos(angle)};
+        bool clear = true;
+        for (float d = 0.5f; clear && d <= reach; d += 0.5f)
+            for (const Obstacle& o : obstacles)
+                if (o.Holds(from + dir * d)) {
+                    clear = false;
+                    break;
+                }
+        if (clear) return {dir.x, 0, dir.y};
+    }
+    return {std::sin(desired), 0, std::cos(desired)};
+}
+
+void AutoPlay::ReleaseStick() {
+    if (!_stickHeld) return;
+    UIInput::PointerUp(_stickOrigin, kStickFinger);
+    _stickHeld = false;
+}
+
+std::string AutoPlay::ReportJson() const {
+    nlohmann::ordered_json rounds = nlohmann::ordered_json::array();
+    for (const Round& r : _rounds)
+        rounds.push_back({{"level", r.level},
+                          {"outcome", r.outcome},
+                          {"seconds", r.seconds},
+                          {"herd", r.herd},
+                          {"goal", r.goal},
+                          {"coins", r.coins}});
+    return rounds.dump(2) + "\n";
+}
+
+AutoPlayDriver* AutoPlayDriver::Start(std::shared_ptr<AutoPlay> bot) {
+    GameObject* go = GameObject::Create("AutoPlay");
+    DontDestroyOnLoad(go);
+    auto* driver = go->AddComponent<AutoPlayDriver>();
+    driver->bot = std::move(bot);
+    return driver;
+}
+
+void AutoPlayDriver::Update() {
+    if (!bot) return;
+    if (bot->Done() || !bot->stalled().empty()) {
+        Engine::RequestQuit();
+        return;
+    }
+    bot->BeforeFrame();
+}
