@@ -2,11 +2,15 @@
 
 #include "ads/Ads.h"
 #include "ads/plugin/Karvona.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/core/RunState.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "session/ApplicationStates.h"
 
 using namespace AdsSystem;
+using CrossPromoSystem::CrossPromo;
+using KarvonaSDK::Karvona;
+using KarvonaSDK::Utils;
 using engine::Invoke;
 using engine::PlayerPrefs;
 
@@ -21,20 +25,30 @@ struct SessionState {
     bool _incresedSession = false;
 };
 
-void KarvonaInit() { KarvonaSDK::Karvona::Init(); }
-void KarvonaSetUpAdIds() { KarvonaSDK::Karvona::SetUpAdIds(); }
-bool IsClientTrust() { return KarvonaSDK::Utils::IsClientTrust(); }
-// The application-state tracker tells covered play time from active play.
+// The application-state tracker hears of every covering ad; it is none once the run is
+// quitting.
 void ReportShowAd() {
     if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnShowAd();
 }
 void ReportCloseAd() {
     if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnCloseAd();
 }
-// seam: CrossPromoSystem::CrossPromo (InterstitialLoaded, VideoIncutLoaded,
-// InterstitiaIsShown, VideoIncutIsShown, SetVideoInСutPosition). Without the cross-promo
-// controller nothing is loaded or shown.
-bool CrossPromoAnswer() { return false; }
+
+// The caller's show callback, after the tracker hears of the opening.
+Callback Opened(Callback onShow) {
+    return [onShow] {
+        ReportShowAd();
+        Invoke(onShow);
+    };
+}
+// The caller's close callback, after the tracker hears of the closing; then `next`.
+Callback Closed(Callback onClose, Callback next = nullptr) {
+    return [onClose, next] {
+        ReportCloseAd();
+        Invoke(onClose);
+        Invoke(next);
+    };
+}
 
 AD_SOURCE SourceOf(const AdControllerPtr& c) { return c ? c->Source() : AD_SOURCE::NONE; }
 
@@ -51,16 +65,16 @@ int DefauldGlobalAdController::Session() {
 
 bool DefauldGlobalAdController::IsInterstitialAdLoaded() { return Ads::IsInterstitialLoaded(); }
 bool DefauldGlobalAdController::IsRewardAdLoaded() { return Ads::IsRewardLoaded(); }
-bool DefauldGlobalAdController::IsInterstitialCrossPromoLoaded() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsVideoInCutCrossPromoLoaded() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsInterstitialCrossPromoShown() { return CrossPromoAnswer(); }
-bool DefauldGlobalAdController::IsVideoInCutCrossPromoShown() { return CrossPromoAnswer(); }
+bool DefauldGlobalAdController::IsInterstitialCrossPromoLoaded() { return CrossPromo::InterstitialLoaded(); }
+bool DefauldGlobalAdController::IsVideoInCutCrossPromoLoaded() { return CrossPromo::VideoIncutLoaded(); }
+bool DefauldGlobalAdController::IsInterstitialCrossPromoShown() { return CrossPromo::InterstitiaIsShown(); }
+bool DefauldGlobalAdController::IsVideoInCutCrossPromoShown() { return CrossPromo::VideoIncutIsShown(); }
 AD_SOURCE DefauldGlobalAdController::CurrentInterstitialSource() { return SourceOf(Ads::CurrentInterstitialController()); }
 AD_SOURCE DefauldGlobalAdController::CurrentRewardedSource() { return SourceOf(Ads::CurrentRewardedController()); }
 
 void DefauldGlobalAdController::Init() {
     if (_inited) return;
-    KarvonaInit();
+    Karvona::Init();
     Ads::Init();
     Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM, [](bool) { Ads::ShowBanner(nullptr, nullptr); });
     Ads::RequestInterstitial(nullptr);
@@ -69,54 +83,38 @@ void DefauldGlobalAdController::Init() {
 }
 
 void DefauldGlobalAdController::RequestInterstitialAd(BoolCallback onLoaded) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestInterstitial(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestRewardAd(BoolCallback onLoaded) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestRewarded(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestBannerAd(BannerSize size, BannerPosition position, BoolCallback loadedCallback) {
-    if (!IsClientTrust()) return;
-    KarvonaSetUpAdIds();
+    if (!Utils::IsClientTrust()) return;
+    Karvona::SetUpAdIds();
     Ads::RequestBanner(size, position, std::move(loadedCallback));
 }
 
 // The re-requests after a closed ad are not gated by the trust check: preloading
 // sustains itself.
 void DefauldGlobalAdController::ShowInterstitialAd(Callback onShow, Callback onClose) {
-    Ads::ShowInterstitial(
-        [onShow] {
-            ReportShowAd();
-            Invoke(onShow);
-        },
-        [onClose] {
-            ReportCloseAd();
-            Invoke(onClose);
-            KarvonaSetUpAdIds();
-            Ads::RequestInterstitial(nullptr);
-        });
+    Ads::ShowInterstitial(Opened(std::move(onShow)), Closed(std::move(onClose), [] {
+                              Karvona::SetUpAdIds();
+                              Ads::RequestInterstitial(nullptr);
+                          }));
 }
 
 void DefauldGlobalAdController::ShowRewardAd(Callback onShow, Callback onRewarded, Callback onClosed) {
-    auto closedThen = [](Callback callback) {
-        return [callback] {
-            ReportCloseAd();
-            Invoke(callback);
-            KarvonaSetUpAdIds();
-            Ads::RequestRewarded(nullptr);
-        };
+    auto next = [] {
+        Karvona::SetUpAdIds();
+        Ads::RequestRewarded(nullptr);
     };
-    Ads::ShowRewarded(
-        [onShow] {
-            ReportShowAd();
-            Invoke(onShow);
-        },
-        closedThen(onClosed), closedThen(onRewarded));
+    Ads::ShowRewarded(Opened(std::move(onShow)), Closed(std::move(onClosed), next), Closed(std::move(onRewarded), next));
 }
 
 void DefauldGlobalAdController::ShowRewardOrInterAd(Callback onShow, Callback onRewarded, Callback onClosed) {
@@ -158,15 +156,7 @@ void DefauldGlobalAdController::PrepareInterstitial(Callback onPrepared) {
 
 void DefauldGlobalAdController::ShowInterstitialCrossPromo(Callback onShow, Callback onClose) {
     if (!_crossPromoShow) return;
-    _crossPromoShow->ShowInterstitial(
-        [onShow] {
-            ReportShowAd();
-            Invoke(onShow);
-        },
-        [onClose] {
-            ReportCloseAd();
-            Invoke(onClose);
-        });
+    _crossPromoShow->ShowInterstitial(Opened(std::move(onShow)), Closed(std::move(onClose)));
 }
 
 // The video in-cut plays inside the game: it is not reported as a covering ad.
@@ -182,8 +172,9 @@ void DefauldGlobalAdController::CloseVideoInCutCrossPromo() {
     if (_crossPromoShow) _crossPromoShow->CloseVideoInCut();
 }
 
-void DefauldGlobalAdController::SetVideoInСutCrossPromoPosition(Vector2, Vector2, Vector2, Vector2) {
-    // seam: CrossPromoSystem::CrossPromo::SetVideoInСutPosition(position, size, anchorMin, anchorMax).
+void DefauldGlobalAdController::SetVideoInСutCrossPromoPosition(Vector2 position, Vector2 size, Vector2 anchorMin,
+                                                                 Vector2 anchorMax) {
+    CrossPromo::SetVideoInСutPosition(position, size, anchorMin, anchorMax);
 }
 
 }  // namespace GlobalAdsService

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ads/plugin/Karvona.h"
 #include "crosspromo/CrossPromoLogger.h"
 #include "crosspromo/LoadController.h"
 #include "crosspromo/ShowControllers.h"

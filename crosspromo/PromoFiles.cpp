@@ -1,5 +1,7 @@
 #include "crosspromo/PromoFiles.h"
 
+#include <algorithm>
+
 #include "engine/app/Application.h"
 
 namespace CrossPromoSystem::PromoFiles {
@@ -10,8 +12,8 @@ namespace {
 constexpr size_t kIdLength = 96;
 constexpr size_t kLanguageLength = 8;
 constexpr size_t kNameLength = 96;
-// Catalogues are four levels deep (languages, groups, entries, titles); deeper parts
-// are dropped so that nothing recursive ever walks an attacker's nesting.
+// Catalogues are four levels deep (languages, groups, entries, titles); a text nested
+// much deeper is refused, so that nothing recursive ever walks an attacker's nesting.
 constexpr int kMaxDepth = 16;
 
 std::string WithoutLeadingDots(std::string s) {
@@ -89,9 +91,30 @@ std::string DecodeUtf8(std::string_view in) {
     return out;
 }
 
+// Deepest nesting of arrays and objects outside strings; stops counting past the limit.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= kMaxDepth; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 Json Parse(std::string_view text) {
-    auto keep = [](int depth, Json::parse_event_t, Json&) { return depth <= kMaxDepth; };
-    return Json::parse(text.begin(), text.end(), keep, /*allow_exceptions=*/false);
+    // Too deep for a catalogue: refused before the parser builds (and later walks) it.
+    if (NestingDepth(text) > kMaxDepth) return Json(Json::value_t::discarded);
+    return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
 std::string Text(const Json& value) {

@@ -33,8 +33,8 @@ std::string PathIn(const std::string& dir, const std::string& name);
 
 // Bytes read as UTF-8, every invalid sequence replaced by U+FFFD.
 std::string DecodeUtf8(std::string_view bytes);
-// A catalogue text parsed into a tree; a discarded value when it is not JSON. Nesting
-// deeper than the catalogue format needs is dropped while parsing.
+// A catalogue text parsed into a tree; a discarded value when it is not JSON or nests
+// far deeper than the catalogue format needs.
 Json Parse(std::string_view text);
 // A member read as text: a string as it is, a number as its digits, anything else
 // (and a missing member) as empty text.

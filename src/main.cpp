@@ -24,6 +24,7 @@
 #include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
 #include "game/world/SpawnMapHelper.h"
+#include "platform/adsdk/Sandbox.h"
 #include "platform/java/AndroidSim.h"
 
 #ifdef FARMHERD_HAS_WINDOW
@@ -56,6 +57,7 @@ struct Options {
     std::string promoServer;
     int location = -1;  // the world's start location and level (none: as stored)
     int level = -1;
+    std::string ads, adsFile;
 };
 
 // --autoplay: a bot plays rounds headless and may write a report of them.
@@ -166,6 +168,8 @@ int main(int argc, char** argv) {
         ->check([](const std::string& url) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "must start with http:// or https://";
         });
+    cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
+    cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
     AutoplayOptions ap;
     auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
     cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
@@ -224,6 +228,13 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // The sandbox ad networks' fill and player behaviour; checked before anything starts.
+    auto ads = adsdk::SettingsFromOptions(o.adsFile, o.ads, window);
+    if (!ads) {
+        std::cerr << "farmherd: " << ads.error << "\n";
+        return 2;
+    }
+
     Random::InitState(o.seed >= 0 ? uint64_t(o.seed)
                                   : (window ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) : 0));
 
@@ -235,6 +246,7 @@ int main(int argc, char** argv) {
     else
         cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine::Init(std::move(cfg));
+    adsdk::Sandbox::Configure(ads.settings);
     Log::SetConsole(window ? stderr : stdout);
 
     AppOptions app;

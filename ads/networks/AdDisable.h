@@ -8,6 +8,17 @@
 
 namespace AdsSystem {
 
+// An adapter's pending callbacks are copied before they run: they may request again and
+// replace themselves.
+inline void Answer(const BoolCallback& callback, bool result) {
+    BoolCallback copy = callback;
+    engine::Invoke(copy, result);
+}
+inline void Call(const Callback& callback) {
+    Callback copy = callback;
+    engine::Invoke(copy);
+}
+
 class AdDisableBanner : public IAdBunner {
 public:
     bool IsLoaded() override { return false; }

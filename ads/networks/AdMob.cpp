@@ -7,22 +7,12 @@ namespace AdsSystem {
 using adsdk::admob::AdPosition;
 using adsdk::admob::AdRequest;
 using adsdk::admob::AdSize;
-using engine::Invoke;
 
 namespace {
 constexpr AD_SOURCE kSource = AD_SOURCE::ADMOB;
 
 void Log(AD_TYPE type, AD_EVENT event, const std::string& id) { AdsLogger::LogEvent(kSource, type, event, id); }
 
-// Callbacks are copied before they run: they may request again and replace themselves.
-void Answer(const BoolCallback& callback, bool result) {
-    BoolCallback copy = callback;
-    Invoke(copy, result);
-}
-void Call(const Callback& callback) {
-    Callback copy = callback;
-    Invoke(copy);
-}
 
 AdSize SizeOf(BannerSize size) {
     switch (size) {

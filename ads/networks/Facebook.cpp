@@ -8,7 +8,6 @@ namespace AdsSystem {
 using adsdk::audience::AdView;
 using adsdk::audience::InterstitialAd;
 using adsdk::audience::RewardedVideoAd;
-using engine::Invoke;
 
 namespace {
 constexpr AD_SOURCE kSource = AD_SOURCE::FB;
@@ -16,15 +15,6 @@ constexpr float kBannerHeight = 50;
 
 void Log(AD_TYPE type, AD_EVENT event, const std::string& id) { AdsLogger::LogEvent(kSource, type, event, id); }
 
-// Callbacks are copied before they run: they may request again and replace themselves.
-void Answer(const BoolCallback& callback, bool result) {
-    BoolCallback copy = callback;
-    Invoke(copy, result);
-}
-void Call(const Callback& callback) {
-    Callback copy = callback;
-    Invoke(copy);
-}
 
 // The adapter's answer to a request it cannot start: disabled, already loaded, or in flight.
 // Answers true when the request is done with.
@@ -40,16 +30,6 @@ bool AnsweredAtOnce(AD_TYPE type, bool disabled, bool loaded, bool inRequesting,
         return true;
     }
     return inRequesting;
-}
-
-// The lost-close clean-up hears the game come back from the background.
-template <class T>
-engine::Subscription SubscribeGamePause(T* adapter) {
-    auto* states = SessionSystem::ApplicationStates::Instance();
-    if (!states) return {};
-    return states->OnGamePauseStateChanged.Subscribe([self = engine::Ref<T>(adapter)](bool paused) {
-        if (self) self->OnGamePauseState(paused);
-    });
 }
 }  // namespace
 
@@ -166,12 +146,26 @@ void FacebookFullScreen<Ad>::OnGamePauseState(bool paused) {
     DisposeAd();
 }
 
+template <class Ad>
+void FacebookFullScreen<Ad>::SubscribeToGamePause() {
+    _states = SessionSystem::ApplicationStates::Instance();
+    if (auto* states = _states.Get())
+        _pauseSubscription = states->OnGamePauseStateChanged.Subscribe([this](bool paused) { OnGamePauseState(paused); });
+}
+
+template <class Ad>
+void FacebookFullScreen<Ad>::ForgetAds() {
+    if (auto* states = _states.Get()) states->OnGamePauseStateChanged.Unsubscribe(_pauseSubscription);
+    DisposeAd();
+    _registered.clear();
+}
+
 template class FacebookFullScreen<InterstitialAd>;
 template class FacebookFullScreen<RewardedVideoAd>;
 
 // ---- interstitial -----------------------------------------------------------------------
 
-void FacebookInterstitial::Awake() { _pauseSubscription = SubscribeGamePause(this); }
+void FacebookInterstitial::Awake() { SubscribeToGamePause(); }
 
 void FacebookInterstitial::Request(const std::string& id, BoolCallback loadedCallback) {
     OnLoaded = std::move(loadedCallback);
@@ -230,14 +224,13 @@ void FacebookInterstitial::Unsubscribe() {
 }
 
 void FacebookInterstitial::OnDestroy() {
-    DisposeAd();
-    _registered.clear();
+    ForgetAds();
     CrossSceneSingelton<FacebookInterstitial>::OnDestroy();
 }
 
 // ---- rewarded ---------------------------------------------------------------------------
 
-void FacebookRewarded::Awake() { _pauseSubscription = SubscribeGamePause(this); }
+void FacebookRewarded::Awake() { SubscribeToGamePause(); }
 
 void FacebookRewarded::Request(const std::string& id, BoolCallback loadedCallback) {
     OnLoaded = std::move(loadedCallback);
@@ -309,8 +302,7 @@ void FacebookRewarded::Unsubscribe() {
 }
 
 void FacebookRewarded::OnDestroy() {
-    DisposeAd();
-    _registered.clear();
+    ForgetAds();
     CrossSceneSingelton<FacebookRewarded>::OnDestroy();
 }
 

@@ -11,6 +11,10 @@
 #include "engine/core/Event.h"
 #include "platform/adsdk/AudienceNetwork.h"
 
+namespace SessionSystem {
+class ApplicationStates;
+}
+
 namespace AdsSystem {
 
 class FacebookController : public AdControllerBase {
@@ -66,6 +70,10 @@ public:
     void OnGamePauseState(bool paused);
 
 protected:
+    // When created: the lost-close clean-up listens to the application-state tracker.
+    void SubscribeToGamePause();
+    // When destroyed: stops listening and disposes every ad made.
+    void ForgetAds();
     void DisposeAd();
 
     bool _disabled = false, _inRequesting = false, _isLoaded = false, _isShowing = false, _didClose = false;
@@ -75,6 +83,7 @@ protected:
     std::vector<std::unique_ptr<Ad>> _registered;
     MainThreadRelay _relay;
     engine::Subscription _pauseSubscription;
+    engine::Ref<SessionSystem::ApplicationStates> _states;
 };
 
 class FacebookInterstitial : public CrossSceneSingelton<FacebookInterstitial>,

@@ -30,8 +30,7 @@ public:
 protected:
     void Refuse(BoolCallback loadedCallback) {
         OnLoaded = std::move(loadedCallback);
-        BoolCallback copy = OnLoaded;
-        engine::Invoke(copy, false);
+        Answer(OnLoaded, false);
     }
     bool _disabled = false;
     BoolCallback OnLoaded;

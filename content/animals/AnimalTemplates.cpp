@@ -99,8 +99,11 @@ void BuildAnimal(GameObject& root, const std::string& suffix) {
     // the collider follows the animal's transform, so the physics simulation never sees a
     // standing or riding animal. A thrown one gets its falling body from the herd.
     root.AddComponent<BoxCollider>(BoxColliderSettings{{0.0f, 0.6f, 0.0f}, {0.9f, 1.2f, 1.3f}, true});
-    GameObject* model = BuildAnimalModel(suffix, root.transform());
-    BuildRunAnimation(root, *model);
+    // The run animation bobs a pivot above the model, so that whoever moves or turns the
+    // model itself (the UFO's drop and spin) is never undone by it.
+    GameObject* bob = GameObject::Create("Bob", &root.transform());
+    GameObject* model = BuildAnimalModel(suffix, bob->transform());
+    BuildRunAnimation(root, *bob);
     GameObject* circle = BuildCircle(root.transform());
     BuildDust(root.transform());
     auto* animal = root.AddComponent<Animal>();

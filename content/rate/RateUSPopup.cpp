@@ -112,7 +112,7 @@ void BuildRateUSPopup(GameObject& root) {
     Animate(*popup);
     ui->Popup = popup;
 
-    AddText(*Box("Title", *popup, {60, 700}, {780, 110}), "ENJOYING FARM HERD?", 60, Hex("#5A3E1B"),
+    AddText(*Box("Title", *popup, {60, 700}, {780, 110}), "ENJOYING FARM HERD?", 54, Hex("#5A3E1B"),
             TextAnchor::MiddleCenter, FontStyle::Bold);
 
     GameObject* request = Box("RateDescription", *popup, {70, 540}, {760, 150});

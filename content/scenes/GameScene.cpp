@@ -1,15 +1,18 @@
-// The game scene: the camera, the test map, the round controller with its sounds, the
-// herd and the interface.
+// The game scene: the camera, the round controller with its sounds, the herd, the
+// interface and the world.
 #include "content/Content.h"
-#include "content/world/WorldTemplates.h"
 #include "content/animals/AnimalTemplates.h"
 #include "content/scenes/GameSceneParts.h"
+#include "content/staging/StagingContent.h"
+#include "content/world/WorldTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
-#include "game/world/SpawnMapHelper.h"
+#include "game/core/CameraController.h"
 #include "game/core/GameController.h"
+#include "game/core/Player.h"
+#include "game/world/SpawnMapHelper.h"
 
 using namespace engine;
 
@@ -24,14 +27,14 @@ Ref<AudioSource> Sound(GameObject& parent, const char* name) {
 }
 
 void BuildGame(Scene) {
-    // seam: CameraController on this camera (start, play and win views, the follow and
-    // the shake); until it lands the camera overlooks the whole meadow from the south.
     auto* cameraGo = GameObject::Create("Main Camera");
     cameraGo->SetTag("MainCamera");
     cameraGo->transform().SetPositionAndRotation({0, 40, -34}, Quat::Euler(52, 0, 0));
     auto* camera = cameraGo->AddComponent<Camera>();
     camera->SetFieldOfView(60);
     camera->SetBackgroundColor(Color::FromHex("#7EC8F0").value_or(Color::blue()));
+    auto* cameraController = cameraGo->AddComponent<CameraController>();
+    ConfigureCameraViews(*cameraController);
 
     GameObject* gcGo = GameObject::Create("GameController");
     gcGo->SetTag("GameController");
@@ -41,7 +44,14 @@ void BuildGame(Scene) {
     gc->cbreakWood1AudioSource = Sound(*gcGo, "BreakWood1Sound");
     gc->cbreakWood2AudioSource = Sound(*gcGo, "BreakWood2Sound");
 
-    BuildHerd(gc);
+    gc->cameraController = cameraController;
+    Player* herd = BuildHerd(gc);
+    herd->cam = camera;
+    herd->_words = PraiseWords();
+    herd->praiseWordEffect = PraiseWordTemplate();
+    herd->timerEffect = TimerTextTemplate();
+    // After the camera: the beam turns to face it.
+    BuildUFO(&herd->transform());
     // The map controller takes the herd when it is created, and the round controller
     // picks the next round's location through its spawner.
     gc->spawnMapHelper = BuildWorld();

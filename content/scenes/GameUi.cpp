@@ -4,6 +4,7 @@
 // game-over and shop windows.
 #include "ads/GlobalAds.h"
 #include "content/scenes/GameSceneParts.h"
+#include "content/staging/StagingContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Animator.h"
 #include "engine/tween/Tween.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
 #include "game/core/UIController.h"
+#include "game/world/ShopController.h"
 
 using namespace engine;
 
@@ -256,18 +258,11 @@ void BuildGameOver(UIController& ui, GameObject& canvas) {
 }
 
 void BuildShop(UIController& ui, GameObject& canvas) {
-    // seam: ShopController and its panel (the cards, prices and the random purchase)
-    // fill this window; until they land it holds its title and the way back.
-    GameObject* w = Window("ShopWindow", canvas, 0.6f);
-    ui._shopWindow = w;
-    GameObject* title = Rect("Title", *w, {0.5f, 1.0f}, {0, -260}, {900, 160});
-    ShadowLabel(*title, "Text", "SHOP", 120, Hex("#FFD23F"));
     Ref<UIController> uiRef(&ui);
-    BigButton(*w, "ShopBackButton", {0.5f, 0.0f}, {0, 240}, {460, 150}, Hex("#FF9F1C"), Hex("#C46F00"), "BACK", 72)
-        ->onClick()
-        .Subscribe([uiRef] {
-            if (uiRef) uiRef->ShowMainMenu();
-        });
+    ShopController* shop = BuildShopWindow(canvas.transform(), [uiRef] {
+        if (uiRef) uiRef->ShowMainMenu();
+    });
+    ui._shopWindow = &shop->gameObject();
 }
 
 void BuildPopups(UIController& ui, GameObject& canvas) {
@@ -315,6 +310,7 @@ void BuildGameUi(GameController& gc) {
     BuildGameOver(*ui, *canvasGo);
     BuildShop(*ui, *canvasGo);
     BuildPopups(*ui, *canvasGo);
+    BuildAnimalPanels(canvasGo->transform());  // over every window
 }
 
 }  // namespace content

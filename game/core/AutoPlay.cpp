@@ -20,6 +20,8 @@
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
 #include "game/world/Animal.h"
+#include "game/world/HideActivePanel.h"
+#include "game/world/ShopController.h"
 
 using namespace engine;
 
@@ -31,6 +33,7 @@ constexpr int kStickFinger = 1;
 constexpr double kTapInterval = 0.4;
 // A round that shows no progress for this long (beyond its level time) is stuck.
 constexpr double kStallSeconds = 120.0;
+constexpr int kAnimalKinds = 18;  // the kinds a report lists as unlocked
 
 // What costs the herd an animal (or the round) when the head runs into it, with the
 // room the bot keeps from it beyond its own size.
@@ -119,6 +122,8 @@ void AutoPlay::Track(GameController& gc) {
         if (_decided) {
             CoinController* coins = CoinController::Instance();
             _current.coins = coins ? coins->Coins() : 0;
+            for (int kind = 0; kind < kAnimalKinds; ++kind)
+                if (ShopController::IsAnimalUnlocked(kind)) _current.unlocked.push_back(kind);
             _rounds.push_back(_current);
         }
         _gc = &gc;
@@ -167,6 +172,14 @@ void AutoPlay::TapControls(GameController& gc) {
     double now = Time::timeAsDouble();
     if (_lastTap >= 0 && now - _lastTap < kTapInterval) return;
     Button* control = nullptr;
+    if (!gc.isGameStarted && !gc.GameOver)
+        // The start panel closes with a tap anywhere on its catcher.
+        for (HideActivePanel* catcher : FindObjectsOfType<HideActivePanel>())
+            if (Graphic* g = catcher->GetComponent<Graphic>()) {
+                _lastTap = now;
+                UIInput::Click(g->screenRect().center(), kMousePointerId);
+                return;
+            }
     if (!gc.isGameStarted && gc.canStart() && !gc.GameOver) {
         control = FindControl("StartPanelCloseButton");
         if (!control) control = FindControl("StartButton");
@@ -282,7 +295,8 @@ std::string AutoPlay::ReportJson() const {
                           {"seconds", r.seconds},
                           {"herd", r.herd},
                           {"goal", r.goal},
-                          {"coins", r.coins}});
+                          {"coins", r.coins},
+                          {"unlocked_kinds", r.unlocked}});
     return rounds.dump(2) + "\n";
 }
 

@@ -25,6 +25,7 @@ public:
         int herd = 0;         // animals in the herd when the round was decided
         int goal = 0;
         int coins = 0;  // the balance once the round is over (at the reload)
+        std::vector<int> unlocked;  // the animal kinds unlocked by then
     };
 
     // Controls the bot taps when they are shown, in order of preference.

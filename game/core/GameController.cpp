@@ -1,4 +1,8 @@
 #include "game/core/GameController.h"
+#include "game/core/CameraController.h"
+#include "game/core/UFO.h"
+#include "game/world/OpenAnimalsController.h"
+#include "game/world/ShopController.h"
 
 #include "ads/GlobalAds.h"
 #include "ads/plugin/GameLog.h"
@@ -39,8 +43,9 @@ int& GameController::_actionCount() { return PerRun<RoundCarry>::Get().actionCou
 
 void GameController::Awake() {
     SetInstance(this);
-    // seam: UFO, ShopController, OpenAnimalsController (looked up here as the first active
-    // of each once they exist; until then the round runs without them)
+    _ufo = FindObjectOfType<UFO>();
+    _shopController = FindObjectOfType<ShopController>();
+    _openAnimals = FindObjectOfType<OpenAnimalsController>();
     _uiController = FindObjectOfType<UIController>();
     player = FindObjectOfType<Player>();
     secondChance = false;
@@ -54,8 +59,12 @@ void GameController::Start() {
         if (Transform* point = fill ? fill->PlayerPoint() : nullptr) player->transform().SetPosition(point->position());
         FaceWorldOrigin();
     }
-    // seam: UFO.HoldPlayer() when isRestart, otherwise UFO.DeliverPlayer() (which clears
-    // canStart for its 1 s fly-in); without the UFO the start control works at once.
+    if (_ufo) {
+        if (isRestart())
+            _ufo->HoldPlayer();
+        else
+            _ufo->DeliverPlayer();
+    }
 }
 
 void GameController::FaceWorldOrigin() {
@@ -69,10 +78,10 @@ void GameController::StartGame() {
     GlobalAds::RequestRewardAd({});
     GlobalAds::RequestInterstitialAd({});
     if (!_canStart) return;
-    // seam: OpenAnimalsController.ShowStartPanel() (its close calls ActualStartGame);
-    // until the start panel lands the round starts as if it had been closed at once.
+    // The start panel's close calls ActualStartGame; a scene without the panel starts at once.
+    if (_openAnimals) _openAnimals->ShowStartPanel();
     if (_uiController) _uiController->HideAllUI();
-    ActualStartGame();
+    if (!_openAnimals) ActualStartGame();
 }
 
 void GameController::ActualStartGame() {
@@ -84,8 +93,8 @@ void GameController::ActualStartGame() {
     _roundStartTime = Time::timeAsDouble();
     if (player) player->EnableAnimation(true);
     if (_uiController) _uiController->ShowGamePlay();
-    // seam: UFO.PlacePlayer() (lowers the lead animal and flies off)
-    // seam: CameraController.CanMove = true (the camera follows the herd)
+    if (_ufo) _ufo->PlacePlayer();
+    if (cameraController) cameraController->CanMove = true;
     StartCoroutine(RoundTimer());
     if (MapController* map = MapController::Existing()) map->StartTractorsSpawn();
 }
@@ -125,9 +134,10 @@ void GameController::LevelPassed() {
     _actionCount() += 1;
     LevelController* levels = LevelController::Instance();
     int level = levels->CurrentLevel();
-    // seam: ShopController.OpenAnimal(level) -> true starts WinAnimal(level) instead (the
-    // free unlock of the level's animal and its finish panel)
-    StartCoroutine(WinWindowAfter(3.0f));
+    if (_shopController && _shopController->OpenAnimal(level))
+        StartCoroutine(WinAnimal(level));
+    else
+        StartCoroutine(WinWindowAfter(3.0f));
     GameLog::LogLevelEvent(GAME_EVENT::PASSLEVEL, level);
     levels->NextLevel();
     StartCoroutine(ResetAfter(6.0f));
@@ -136,15 +146,18 @@ void GameController::LevelPassed() {
     LetTakeAnimal = false;
     if (player) player->StopMovementOnLevelPassed();
     StartCoroutine(FadeHerdSound());
-    // seam: UFO.GoToPlayer() and UFO.GetAllAnimals() (the herd is lifted away)
+    if (_ufo) {
+        _ufo->GoToPlayer();
+        _ufo->GetAllAnimals();
+    }
     if (levels->CurrentLevel() >= 4) StartCoroutine(InterAfter(3.15f));
-    // seam: CameraController.MoveToWinPosition()
+    if (cameraController) cameraController->MoveToWinPosition();
     if (spawnMapHelper) spawnMapHelper->CheckOpenMap(levels->CurrentLevel());
 }
 
-Routine GameController::WinAnimal(int /*level*/) {
+Routine GameController::WinAnimal(int level) {
     co_await WaitForSeconds{3.0f};
-    // seam: OpenAnimalsController.ShowFinishPanel(level)
+    if (_openAnimals) _openAnimals->ShowFinishPanel(level);
     co_await WaitForSeconds{2.0f};
     if (_uiController) _uiController->ShowWinWindow();
 }
@@ -174,7 +187,7 @@ void GameController::GameOverAfterTimer() {
         if (player) map->SpawnGameOverTractor(player->transform().position());
         map->DestroyAllSpawnedTractors();
     }
-    // seam: CameraController.ZoomIn()
+    if (cameraController) cameraController->ZoomIn();
     if (_uiController) _uiController->HideAllUI();
     _currentCatchAnimalCount = 0;
     LetTakeAnimal = false;

@@ -1,4 +1,6 @@
 #include "game/core/Player.h"
+#include "engine/media/Camera.h"
+#include "game/core/CameraController.h"
 
 #include <algorithm>
 
@@ -62,7 +64,7 @@ void Player::Awake() {
     _uiController = FindObjectOfType<UIController>();
     auto& herd = PerRun<HerdState>::Get();
     if (!herd.player) herd.player = this;
-    // seam: CameraController (the camera) — taken from `cam` once it lands: cam->GetComponent<CameraController>()
+    if (cam) cameraController = cam->GetComponent<CameraController>();
     animalsAudioSource = GetComponent<AudioSource>();
     if (!gameController) gameController = FindObjectOfType<GameController>();
     isEmptyPivot.resize(animalPivots.size(), false);
@@ -461,8 +463,7 @@ void Player::KnockAway(GameObject& prop) {
 // ---------------------------------------------------------------- feedback
 
 void Player::Shake() {
-    // seam: CameraController::StartShake(0.5) (the camera), through cameraController.
-    (void)kShake;
+    if (cameraController) cameraController->StartShake(kShake);
 }
 
 void Player::PlaySound(Ref<AudioSource> GameController::*source) {

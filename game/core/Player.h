@@ -22,6 +22,7 @@ class Collider;
 class ParticleSystem;
 }  // namespace engine
 
+class CameraController;
 class GameController;
 class UIController;
 
@@ -51,6 +52,7 @@ public:
     engine::Template praiseWordEffect;      // floating word
     engine::Template timerEffect;           // floating "+5 Sec"
     engine::Ref<engine::Camera> cam;
+    engine::Ref<CameraController> cameraController;  // from `cam`
     engine::Ref<engine::ParticleSystem> plusOneParticles;
     engine::Ref<engine::GameObject> mainCirclePointer;
     engine::Ref<engine::GameObject> startPosition;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -159,6 +162,24 @@ SettingsResult ParseSettings(std::string_view text, SandboxSettings base) {
     return r;
 }
 
+SettingsResult SettingsFromOptions(const std::string& file, std::string_view text, bool window) {
+    SettingsResult r{true, {}, DefaultSettings(window)};
+    if (!file.empty()) {
+        std::error_code ec;
+        std::ifstream in;
+        if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+        std::ostringstream content;
+        if (in) content << in.rdbuf();
+        if (!in.is_open() || !in || in.bad()) return {false, "cannot read the ads settings file '" + file + "'", {}};
+        r = ParseSettings(content.str(), r.settings);
+        if (!r) {
+            r.error = file + ": " + r.error;
+            return r;
+        }
+    }
+    return ParseSettings(text, r.settings);
+}
+
 // ---- the run's sandbox ----------------------------------------------------------------------
 
 namespace {
@@ -285,7 +306,7 @@ void Deliver(const detail::UnitPtr& unit, detail::Notice notice, std::string tex
 // ---- widgets --------------------------------------------------------------------------------
 
 constexpr float kUnitsPerPoint = 3.0f;  // canvas units of the 1080-wide reference per library point
-const Color kPanel{0.11f, 0.13f, 0.18f, 0.97f};
+const Color kPanel{0.11f, 0.13f, 0.18f, 1.0f};
 const Color kAccent{0.98f, 0.76f, 0.18f, 1.0f};
 
 GameObject* Child(const std::string& name, GameObject& parent) { return GameObject::Create(name, &parent.transform()); }

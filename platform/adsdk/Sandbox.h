@@ -72,6 +72,9 @@ struct [[nodiscard]] SettingsResult {
 };
 // Applies the entries of `text` over `base`.
 SettingsResult ParseSettings(std::string_view text, SandboxSettings base);
+// The command line's choice: the defaults, then the entries of the file (when named),
+// then those of the text. A file that cannot be read is an error that names it.
+SettingsResult SettingsFromOptions(const std::string& file, std::string_view text, bool window);
 
 class Sandbox {
 public:

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,17 +41,6 @@ struct Finished {
     uint64_t id;
     HttpResult result;
 };
-
-// What AddPhase hands back, kept for the life of the state (nothing while it returns void).
-template <class E = engine::Engine>
-engine::Scoped KeepPhase(engine::Phase phase, std::function<void()> work) {
-    if constexpr (std::is_void_v<decltype(E::AddPhase(phase, work))>) {
-        E::AddPhase(phase, std::move(work));
-        return {};
-    } else {
-        return E::AddPhase(phase, std::move(work));
-    }
-}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& job = *static_cast<Job*>(user);
@@ -127,7 +115,7 @@ struct HttpState {
         std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
-        poll = KeepPhase(engine::Phase::Input, [] { Http::Poll(); });
+        poll = engine::Engine::AddPhase(engine::Phase::Input, [] { Http::Poll(); });
     }
 
     ~HttpState() {

@@ -9,6 +9,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "session/ApplicationStates.h"
 #include "platform/adsdk/Sandbox.h"
+#include "session/ApplicationStates.h"
 #include "tests/ads/AdsFixture.h"
 
 using namespace AdsSystem;
@@ -93,6 +94,77 @@ TEST_F(GlobalAdsTest, AClosedInterstitialRequestsTheNextOneWithoutTheTrustGate) 
     EXPECT_EQ(LogCount("FB: INTER : REQUEST"), 2);
     RunSeconds(1);
     EXPECT_TRUE(GlobalAds::IsInterstitialAdLoaded());
+}
+
+TEST_F(GlobalAdsTest, ShownAndClosedFullScreenAdsReachTheApplicationStateTracker) {
+    Sandbox("*.*.behaviour=manual");
+    Install();
+    RunSeconds(1);
+    auto* states = SessionSystem::ApplicationStates::Instance();
+    GlobalAds::ShowInterstitialAd(nullptr, nullptr);
+    EXPECT_TRUE(states->showAd());
+    adsdk::Sandbox::PressClose();
+    RunFrames(2);
+    EXPECT_FALSE(states->showAd());
+    GlobalAds::ShowRewardAd(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(states->showAd());
+    adsdk::Sandbox::PressClose();
+    RunFrames(2);
+    EXPECT_FALSE(states->showAd());
+}
+
+// A controller with the cross-promo collaborators in place, as the derived controllers
+// install them.
+struct PromoShow : GlobalAdsService::ICrossPromoShowController {
+    engine::Callback shown, closed;
+    void CloseVideoInCut() override {}
+    void CloseInterstitial() override {}
+    void ShowInterstitial(engine::Callback onShow, engine::Callback onClose) override {
+        shown = onShow;
+        closed = onClose;
+    }
+    void ShowVideoInCut(engine::Callback onShow, engine::Callback onClose) override {
+        shown = onShow;
+        closed = onClose;
+    }
+};
+struct PromoRequest : GlobalAdsService::ICrossPromoRequestController {
+    Lines calls;
+    void RequestInterstitial(engine::BoolCallback onLoaded) override { onLoaded(true); }
+    void RequestVideoInCut(engine::BoolCallback onLoaded) override { onLoaded(false); }
+    void PrepareVideoInCut(engine::Callback) override { calls.push_back("prepare video"); }
+    void PrepareInterstitial(engine::Callback) override { calls.push_back("prepare interstitial"); }
+};
+struct WithPromo : DefauldGlobalAdController {
+    WithPromo(std::shared_ptr<PromoRequest> r, std::shared_ptr<PromoShow> s) {
+        _crossPromoRequest = std::move(r);
+        _crossPromoShow = std::move(s);
+    }
+};
+
+TEST_F(GlobalAdsTest, OnlyThePromoInterstitialCountsAsACoveringAd) {
+    auto request = std::make_shared<PromoRequest>();
+    auto show = std::make_shared<PromoShow>();
+    GlobalAds::Init(std::make_shared<WithPromo>(request, show));
+    auto* states = SessionSystem::ApplicationStates::Instance();
+
+    GlobalAds::ShowVideoInCutCrossPromo(Note("shown"), Note("closed"));
+    show->shown();
+    EXPECT_FALSE(states->showAd());
+    show->closed();
+    GlobalAds::ShowInterstitialCrossPromo(Note("shown"), Note("closed"));
+    show->shown();
+    EXPECT_TRUE(states->showAd());
+    show->closed();
+    EXPECT_FALSE(states->showAd());
+    EXPECT_EQ(calls, (Lines{"shown", "closed", "shown", "closed"}));
+
+    // A loaded promo is prepared at once; a failed one is not.
+    std::vector<bool> loaded;
+    GlobalAds::RequestInterstitialCrossPromo([&](bool r) { loaded.push_back(r); });
+    GlobalAds::RequestVideoInCutCrossPromo([&](bool r) { loaded.push_back(r); });
+    EXPECT_EQ(loaded, (std::vector<bool>{true, false}));
+    EXPECT_EQ(request->calls, Lines{"prepare interstitial"});
 }
 
 TEST_F(GlobalAdsTest, AClosedRewardedVideoRequestsTheNextOneWithoutTheTrustGate) {

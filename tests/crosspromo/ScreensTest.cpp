@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "ads/DefauldGlobalAdController.h"
 #include "crosspromo/CrossPromo.h"
 #include "crosspromo/CrossPromoLogger.h"
 #include "crosspromo/LoadController.h"
@@ -362,6 +363,25 @@ TEST_F(HeaderViewTest, AnEmptyListDoesNotStartTheHeader) {
     auto* header = go->AddComponent<HeaderView>();
     header->Show();
     EXPECT_FALSE(header->IsShown);
+}
+
+TEST_F(ScreensTest, TheDefaultAdControllersCrossPromoQueriesAndPlacementReachCrossPromo) {
+    GlobalAdsService::DefauldGlobalAdController ads;
+    EXPECT_FALSE(ads.IsInterstitialCrossPromoLoaded());
+    EXPECT_FALSE(ads.IsVideoInCutCrossPromoLoaded());
+    ASSERT_TRUE(Load(CROSS_TYPE::INTER));
+    ASSERT_TRUE(Load(CROSS_TYPE::INCUT));
+    EXPECT_TRUE(ads.IsInterstitialCrossPromoLoaded());
+    EXPECT_TRUE(ads.IsVideoInCutCrossPromoLoaded());
+    EXPECT_FALSE(ads.IsInterstitialCrossPromoShown());
+    CrossPromo::ShowInterstitial();
+    CrossPromo::ShowVideoInCut();
+    EXPECT_TRUE(ads.IsInterstitialCrossPromoShown());
+    EXPECT_TRUE(ads.IsVideoInCutCrossPromoShown());
+    ads.SetVideoInСutCrossPromoPosition({1, 2}, {3, 4}, {0, 0}, {0.5f, 0.5f});
+    auto& rect = engine::RectTransform::Of(Incut()->clickablePanel()->gameObject());
+    EXPECT_EQ(rect.sizeDelta(), Vector2(3, 4));
+    EXPECT_EQ(rect.anchorMax(), Vector2(0.5f, 0.5f));
 }
 
 TEST_F(ScreensTest, InitTwiceLogsOnceAndKeepsItsControllers) {

@@ -27,7 +27,9 @@
 #include "game/core/Player.h"
 #include "game/core/UIController.h"
 #include "game/world/FriendlyAnimal.h"
+#include "game/world/HideActivePanel.h"
 #include "game/world/MapController.h"
+#include "game/world/OpenAnimalsController.h"
 #include "game/world/PointsParent.h"
 #include "tests/support/EngineFixture.h"
 
@@ -113,7 +115,7 @@ protected:
         if (MapController* map = MapController::Existing()) {
             map->friendlyAnimalTemplates.clear();
             for (const auto& f : map->SpawnedFriendlyAnimals)
-                if (f) engine::Destroy(&f->gameObject());
+                if (f) engine::DestroyImmediate(&f->gameObject());
         }
         RunFrames(2);
         return Game();
@@ -121,6 +123,16 @@ protected:
     static GameController* Game() { return GameController::instance.Get(); }
     static Player* Herd() { return Game() ? Game()->player.Get() : nullptr; }
     static UIController* Ui() { return Game() ? Game()->_uiController.Get() : nullptr; }
+
+    // Taps the shown start panel's tap catcher through the pointer routing.
+    static bool TapStartPanel() {
+        for (HideActivePanel* catcher : engine::FindObjectsOfType<HideActivePanel>())
+            if (auto* g = catcher->GetComponent<engine::Graphic>()) {
+                engine::UIInput::Click(g->screenRect().center());
+                return true;
+            }
+        return false;
+    }
 
     // Taps the shown control of that name through the pointer routing.
     static bool Tap(const std::string& name) {
@@ -132,9 +144,12 @@ protected:
         return false;
     }
 
-    // Taps the start control and runs the frame in which the round starts.
+    // Waits out the UFO's drop, taps the start control, then the start panel's tap
+    // catcher, and runs the frame in which the round starts.
     void StartRound() {
+        ASSERT_TRUE(engine::Engine::RunUntil([] { return Game()->canStart(); }, 120));
         ASSERT_TRUE(Tap("StartButton"));
+        ASSERT_TRUE(TapStartPanel());
         ASSERT_TRUE(Game()->isGameStarted);
         roundStart = engine::Time::timeAsDouble();
     }

@@ -68,8 +68,12 @@ TEST_F(RoundTest, TheGoalReachedWhileTheTimerRunsPausesPassesAndReloadsSixSecond
     EXPECT_EQ(LogCount("GAME LEVEL: PASSLEVEL: 1"), 1);
 
     int timerAtPass = Game()->TimerCurrentValue();
-    RunSeconds(3.5);  // the timer stands; the win window is up after 3 s
+    RunSeconds(3.5);  // the timer stands; level 1 frees kind 1, whose unlock panel comes first
     EXPECT_EQ(Game()->TimerCurrentValue(), timerAtPass);
+    EXPECT_TRUE(Game()->_openAnimals->FinishPanel->activeInHierarchy());
+    EXPECT_EQ(Game()->_openAnimals->animalName->text(), "Dog");
+    EXPECT_FALSE(Ui()->_winWindow->activeInHierarchy());
+    RunSeconds(1.6);  // then the win window, 5 s after the pass
     EXPECT_TRUE(Ui()->_winWindow->activeInHierarchy());
     EXPECT_EQ(TextOf(Ui()->_win_LevelNumberPassedText), "LEVEL 1 PASSED!");
 

@@ -198,3 +198,46 @@ TEST_F(ProgramWindowTest, OldOpenGlIsNamedAndExitsOne) {
 }
 
 }  // namespace
+
+// ---- the sandbox ad networks' options ----------------------------------------------------
+
+TEST(ProgramTest, BadAdsSettingsAreNamedAndExitTwoBeforeAnythingStarts) {
+    std::string dir = engine::testing::FreshTempDir("ads");
+    std::ofstream(dir + "/bad.ads") << "# the sandbox\nadmob.inter.fill=loaded\nfb.banner.latency=soon\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--ads", "yandex.inter.fill=1"}, "unknown network 'yandex'"},
+        {{"--ads", "admob.native.fill=1"}, "unknown format 'native'"},
+        {{"--ads", "fb.rewarded.behaviour=skip"}, "unknown behaviour 'skip'"},
+        {{"--ads", "admob.inter.fill=maybe"}, "unknown fill 'maybe'"},
+        {{"--ads", "admob.inter"}, "expected name=value"},
+        {{"--ads-file", dir + "/bad.ads"}, "'soon' is not a number of seconds"},
+        {{"--ads-file", dir + "/missing.ads"}, "cannot read the ads settings file"},
+        {{"--ads-file", dir}, "cannot read the ads settings file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", dir + "/data"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = Farmherd(args);
+        EXPECT_EQ(r.code, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("INITED"), std::string::npos) << "started anyway: " << c.named;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data"));
+}
+
+TEST(ProgramTest, AdsSettingsChooseFillAndBehaviour) {
+    std::string dir = engine::testing::FreshTempDir("ads");
+    std::ofstream(dir + "/fill.ads") << "fb.inter.fill=failed   # no Facebook interstitials\nfb.inter.error=Test no fill\n";
+    Outcome r = Farmherd({"--headless", "--seconds", "4", "--data-dir", dir + "/data", "--ads-file", dir + "/fill.ads",
+                          "--ads", "fb.rewarded.latency=2.5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("FB: INTER : FAILED = Test no fill\nADMOB: INTER : REQUEST\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ADMOB: INTER : LOADED"), std::string::npos);
+    // The rewarded video loads 2.5 s after the start instead of 0.5 s: after the banner's
+    // and the fallback's lines.
+    EXPECT_GT(r.out.find("FB: REWARDED : LOADED"), r.out.find("ADMOB: INTER : LOADED"));
+}

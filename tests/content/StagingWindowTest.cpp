@@ -1,0 +1,165 @@
+// The shop and the start panel in a real window: cards, tabs and the tap catcher are
+// pressed with the mouse and with a finger through SDL's events, as a player does.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "content/staging/StagingContent.h"
+#include "content/ui/UiKit.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/media/Camera.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Png.h"
+#include "engine/render/Window.h"
+#include "engine/ui/PagedScrollView.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/CoinController.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelController.h"
+#include "game/world/OpenAnimalsController.h"
+#include "game/world/ShopController.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+using namespace engine::render;
+
+namespace {
+
+class StagingWindowTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        EngineTest::SetUp();
+        WindowOptions options;
+        options.audio = false;
+        options.vsync = false;
+        std::string error;
+        window = GameWindow::Open(options, &error);
+        ASSERT_TRUE(window) << error;
+        window->Attach();
+    }
+    void TearDown() override {
+        if (!window) return;
+        Engine::Shutdown();
+        window.reset();
+        EngineTest::TearDown();
+    }
+
+    // A scene with a camera, the shop window and the panels, as the game scene holds them.
+    void BuildScreens() {
+        SceneManager::RegisterScene("StagingScreens", 90, [this](Scene) {
+            auto* cam = GameObject::Create("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>()->SetBackgroundColor(content::ui::Hex("#7EC8F0"));
+            GameObject* canvas = content::ui::MakeCanvas("Canvas");
+            shop = content::BuildShopWindow(canvas->transform(), [this] { ++closes; });
+            panels = content::BuildAnimalPanels(canvas->transform());
+        });
+        SceneManager::LoadScene("StagingScreens");
+        RunFrames(10);
+    }
+
+    void Capture(const std::string& name) {
+        window->RequestCapture();
+        RunFrames(1);
+        engine::render::Image img = window->TakeCapture();
+        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
+        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(WritePng((dir / name).string(), img));
+    }
+
+    Vector2 CentreOf(GameObject& go) { return RectTransform::Of(go).screenRect().center(); }
+
+    void Click(Vector2 screen) {
+        int h = window->drawableHeight();
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = h - int(screen.y);
+            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
+            SDL_PushEvent(&e);
+            RunFrames(1);
+        }
+    }
+    void Tap(Vector2 screen) {
+        for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 3;
+            e.tfinger.x = screen.x / float(window->drawableWidth());
+            e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
+            e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+            SDL_PushEvent(&e);
+            RunFrames(1);
+        }
+    }
+
+    std::unique_ptr<GameWindow> window;
+    ShopController* shop = nullptr;
+    OpenAnimalsController* panels = nullptr;
+    int closes = 0;
+};
+
+TEST_F(StagingWindowTest, ACardAndALocationAreBoughtAndChosenWithMouseAndTouch) {
+    PlayerPrefs::SetInt(CoinController::PPK_COINS, 1000);
+    LevelController::Instance()->SetCurrentLevel(12);
+    BuildScreens();
+    ASSERT_TRUE(shop && shop->gameObject().activeInHierarchy());
+    Capture("shop-animals.png");
+
+    // The Goat's price button, with the mouse.
+    PurchaseItemUI& goat = *shop->_animalItemsUi[3];
+    ASSERT_TRUE(goat._buyBtn->gameObject().activeInHierarchy());
+    Click(CentreOf(goat._buyBtn->gameObject()));
+    EXPECT_TRUE(ShopController::IsAnimalUnlocked(3));
+    EXPECT_EQ(CoinController::Instance()->Coins(), 1000 - content::kAnimalPrices[3]);
+    EXPECT_EQ(PlayerPrefs::GetInt("SelectedAnimal"), 3);
+    EXPECT_TRUE(goat._selectState->activeInHierarchy());
+
+    // The locations tab and location 1 (open from level 10), with a finger.
+    Tap(CentreOf(*GameObject::Find("TabPLACES")));
+    RunFrames(60);  // the page eases into view
+    PurchaseItemUI& beach = *shop->_locationItemsUi[1];
+    ASSERT_TRUE(beach._selectBtn->gameObject().activeInHierarchy());
+    Capture("shop-locations.png");
+    Tap(CentreOf(beach._selectBtn->gameObject()));
+    EXPECT_EQ(PlayerPrefs::GetInt("SelectedLocation"), 1);
+    EXPECT_TRUE(beach._selectState->activeInHierarchy());
+    // A closed location's card takes the tap and does nothing.
+    Tap(CentreOf(*shop->_locationItemsUi[3]->_lockState));
+    EXPECT_EQ(PlayerPrefs::GetInt("SelectedLocation"), 1);
+
+    Click(CentreOf(*GameObject::Find("CloseButton")));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(StagingWindowTest, TheStartPanelShowsTheKindsAndATapAnywhereStartsTheRound) {
+    LevelController::Instance()->SetCurrentLevel(6);
+    for (int k : {0, 1, 2, 3, 4, 5}) PlayerPrefs::SetInt(ShopController::AnimalKey(k), 1);
+    BuildScreens();
+    shop->gameObject().SetActive(false);
+    GameController* round = GameController::Instance();
+    panels->ShowStartPanel();
+    RunFrames(90);
+    EXPECT_EQ(panels->scrollSnap->currentPage(), 4);
+    Capture("start-panel.png");
+    EXPECT_FALSE(round->isGameStarted);
+    Tap({float(window->drawableWidth()) * 0.2f, float(window->drawableHeight()) * 0.85f});
+    EXPECT_FALSE(panels->StartPanel->activeSelf());
+    EXPECT_TRUE(round->isGameStarted);
+
+    panels->ShowFinishPanel(6);
+    RunFrames(60);
+    Capture("unlock-panel.png");
+}
+
+}  // namespace
