@@ -13,7 +13,9 @@ using engine::PlayerPrefs;
 namespace {
 std::string StorePath() {
     static const std::string path = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("farmherd-fuzz-prefs-" + std::to_string(getpid()));
+        // In memory-backed storage where there is one: the store syncs its file.
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto dir = base / ("farmherd-fuzz-prefs-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         return (dir / "prefs.sqlite").string();
     }();

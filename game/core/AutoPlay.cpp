@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ads/GlobalAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Screen.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIInput.h"
@@ -115,6 +118,16 @@ void AutoPlay::BeforeFrame() {
     Steer(*gc);
 }
 
+// What the store holds once a round is over, logged only when all of it is on disk, so
+// that a run killed at any moment can be checked against it.
+void AutoPlay::LogSaved() const {
+    engine::PlayerPrefs::Save();
+    if (!engine::PlayerPrefs::AllSaved()) return;
+    engine::Log::Message(fmt::format("AUTOPLAY: SAVED LEVEL_CURRENT={} COINS_COUNT={} UNLOCKED={}",
+                                     LevelController::Instance()->CurrentLevel(), _current.coins,
+                                     _current.unlocked.size()));
+}
+
 void AutoPlay::Track(GameController& gc) {
     double now = Time::timeAsDouble();
     if (_gc.Get() != &gc) {
@@ -125,6 +138,7 @@ void AutoPlay::Track(GameController& gc) {
             for (int kind = 0; kind < kAnimalKinds; ++kind)
                 if (ShopController::IsAnimalUnlocked(kind)) _current.unlocked.push_back(kind);
             _rounds.push_back(_current);
+            LogSaved();
         }
         _gc = &gc;
         _started = _decided = false;
@@ -205,10 +219,13 @@ void AutoPlay::Steer(GameController& gc) {
         ReleaseStick();
         return;
     }
+    // A thumb corrects the heading some twenty times a second, not every frame.
+    if (_stickHeld && Time::frameCount() - _steeredAtFrame < 3) return;
+    _steeredAtFrame = Time::frameCount();
     double now = Time::timeAsDouble();
     Vector3 head = gc.player->transform().position();
     auto* current = dynamic_cast<Animal*>(_target.Get());
-    if (!current || !IsLoose(*current) || now - _targetChosenAt > 0.75) {
+    if (!current || !IsLoose(*current) || now - _targetChosenAt > 1.5) {
         Animal* best = nullptr;
         float bestDistance = 0;
         for (Animal* a : FindObjectsOfType<Animal>()) {

@@ -45,6 +45,7 @@ public:
 
 private:
     void Track(GameController& gc);
+    void LogSaved() const;
     void TapControls(GameController& gc);
     void Steer(GameController& gc);
     void ReleaseStick();
@@ -65,6 +66,7 @@ private:
     engine::Vector3 _startDirection{0, 0, 1};
     engine::Ref<engine::Object> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
+    int _steeredAtFrame = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
     double _hazardsFoundAt = -1;
     bool _stickHeld = false;
