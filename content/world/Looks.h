@@ -26,6 +26,12 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
+// The physics layer of everything the world places: not 0, whose contacts with the
+// herd's layer stop for the rest of the run once a level is passed.
+inline constexpr int kWorldLayer = 8;
+// Puts `root` and all its descendants on kWorldLayer.
+void OnWorldLayer(GameObject& root);
+
 Color Hex(const char* hex);
 // One shared material per colour (and lit flag) for the run.
 std::shared_ptr<engine::Material> SharedMaterial(const Color& c, bool lit = true);
