@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "content/staging/AnimalIcons.h"
 #include "content/staging/StagingUi.h"
@@ -145,19 +147,20 @@ void BuildFloatingText(GameObject& root, Color color, int fontSize, float lifeti
 // The beam: a soft trapezoid of light, brightest under the saucer.
 std::shared_ptr<Texture2D> BeamTexture() {
     constexpr int w = 64, h = 128;
-    auto tex = std::make_shared<Texture2D>(w, h);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
     for (int y = 0; y < h; ++y) {
-        float v = float(y) / float(h - 1);           // 0 at the ground, 1 at the saucer
-        float half = Mathf::Lerp(0.5f, 0.16f, v);     // half width as a fraction of the picture
+        float v = float(y) / float(h - 1);        // 0 at the ground, 1 at the saucer
+        float half = Mathf::Lerp(0.5f, 0.16f, v);  // half width as a fraction of the picture
         float alpha = Mathf::Lerp(0.35f, 0.85f, v);
         for (int x = 0; x < w; ++x) {
             float u = std::fabs((float(x) + 0.5f) / float(w) - 0.5f);
             float edge = Mathf::Clamp01((half - u) / 0.06f);
             float core = 1.0f - 0.45f * Mathf::Clamp01(u / half);
-            tex->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, alpha * edge * core));
+            rgba[(size_t(y) * w + size_t(x)) * 4 + 3] = uint8_t(alpha * edge * core * 255.0f + 0.5f);
         }
     }
-    tex->Apply();
+    auto tex = std::make_shared<Texture2D>(1, 1);
+    tex->WritePixels(rgba.data(), w, h);
     tex->SetName("UFOBeam");
     return tex;
 }
