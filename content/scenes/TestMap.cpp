@@ -158,10 +158,6 @@ void BuildTestMap() {
     (void)meadow;
     Part(PrimitiveType::Plane, "Pasture", nullptr, {0, 0, 0}, {2 * half / 10, 1, 2 * half / 10}, Hex("#86CB62"),
          false);
-    // Lighter stripes mown into the pasture.
-    for (int k = -2; k <= 2; k += 2)
-        Part(PrimitiveType::Plane, "Stripe", nullptr, {k * half / 3.0f, 0.005f, 0}, {half / 15.0f, 1, 2 * half / 10},
-             Hex("#92D36D"), false);
 
     FenceSide({-half, 0, -half}, {half, 0, -half});
     FenceSide({-half, 0, half}, {half, 0, half});
@@ -188,7 +184,7 @@ void BuildTestMap() {
     // Tufts of longer grass on the pasture, scattered the same way every time.
     for (int i = 0; i < 40; ++i) {
         Vector3 p{Jitter(i, 3, 11) * (half - 1.5f), 0, Jitter(i, 4, 13) * (half - 1.5f)};
-        Part(PrimitiveType::Sphere, "Tuft", nullptr, p + Vector3(0, 0.05f, 0), {1.1f, 0.2f, 0.8f}, Hex("#5FAE48"),
+        Part(PrimitiveType::Sphere, "Tuft", nullptr, p + Vector3(0, 0.03f, 0), {0.8f, 0.12f, 0.55f}, Hex("#74B955"),
              false);
     }
 

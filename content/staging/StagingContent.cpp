@@ -54,6 +54,17 @@ public:
         _particles = GetComponentInParent<ParticleSystem>();
         if (_text) _base = _text->color();
     }
+    void Start() override {
+        // A dark copy under the word keeps it readable on any ground. Made after the
+        // text camera has taken the first text below it, so that it takes the word.
+        if (!_text) return;
+        GameObject* shadow = CreateUIObject("Shadow", transform().parent());
+        shadow->transform().SetSiblingIndex(transform().GetSiblingIndex());
+        RectTransform::Of(*shadow).SetAnchors({0, 0}, {0, 0});
+        RectTransform::Of(*shadow).SetSizeDelta(RectTransform::Of(gameObject()).sizeDelta());
+        _shadow = AddText(*shadow, "", _text->fontSize(), kShadow);
+        Hide();
+    }
     void LateUpdate() override {
         if (!_text) return;
         Camera* main = Camera::main();
@@ -63,16 +74,29 @@ public:
         if (screen.z <= 0.0f) return Hide();
         Canvas* canvas = _text->canvas();
         float k = canvas ? canvas->scaleFactor() : 1.0f;
-        RectTransform::Of(gameObject()).SetAnchoredPosition({screen.x / k, screen.y / k});
+        Vector2 at(screen.x / k, screen.y / k);
+        RectTransform::Of(gameObject()).SetAnchoredPosition(at);
         float life = p.startLifetime > 0.0f ? Mathf::Clamp01(p.remainingLifetime / p.startLifetime) : 0.0f;
-        _text->SetColor(_base.WithAlpha(_base.a * Mathf::Clamp01(life * 3.0f)));
+        float alpha = Mathf::Clamp01(life * 3.0f);
+        _text->SetColor(_base.WithAlpha(_base.a * alpha));
         float grow = 1.0f + 0.25f * (1.0f - life);
         transform().SetLocalScale({grow, grow, 1.0f});
+        if (_shadow) {
+            _shadow->SetText(_text->text());
+            _shadow->SetColor(kShadow.WithAlpha(kShadow.a * alpha));
+            RectTransform::Of(_shadow->gameObject()).SetAnchoredPosition(at + Vector2(4.0f, -5.0f) * grow);
+            _shadow->transform().SetLocalScale({grow, grow, 1.0f});
+        }
     }
 
 private:
-    void Hide() { _text->SetColor(_base.WithAlpha(0.0f)); }
+    static constexpr Color kShadow{0.1f, 0.15f, 0.1f, 0.6f};
+    void Hide() {
+        _text->SetColor(_base.WithAlpha(0.0f));
+        if (_shadow) _shadow->SetColor(kShadow.WithAlpha(0.0f));
+    }
     Ref<Text> _text;
+    Ref<Text> _shadow;
     Ref<ParticleSystem> _particles;
     Color _base;
 };
@@ -152,10 +176,11 @@ GameObject* Part(Transform& parent, PrimitiveType type, const char* name, Vector
 
 // ------------------------------------------------------------------ shop cards
 
-Vector2 GridPosition(int column, int row, Vector2 cell, Vector2 gap, Vector2 area) {
-    float x = -area.x * 0.5f + cell.x * 0.5f + float(column) * (cell.x + gap.x);
-    float y = area.y * 0.5f - cell.y * 0.5f - float(row) * (cell.y + gap.y);
-    return {x, y};
+// The centre of cell (column, row) of a grid of `columns` × `rows` cells centred in its page.
+Vector2 GridPosition(int column, int row, int columns, int rows, Vector2 cell, Vector2 gap) {
+    Vector2 size(float(columns) * cell.x + float(columns - 1) * gap.x, float(rows) * cell.y + float(rows - 1) * gap.y);
+    return {-size.x * 0.5f + cell.x * 0.5f + float(column) * (cell.x + gap.x),
+            size.y * 0.5f - cell.y * 0.5f - float(row) * (cell.y + gap.y)};
 }
 
 GameObject* Pill(Transform& parent, const char* name, Color c, const std::string& label) {
@@ -370,19 +395,19 @@ ShopController* BuildShopWindow(Transform& canvas, std::function<void()> onClose
     PagedScrollView* pages = PagedView(*view, true);
     AddImage(*view, Color::clear());  // catches swipes between the cards
     Transform& content = pages->content()->transform();
-    const Vector2 animalCell{300, 400}, locationCell{470, 400}, gap{25, 25}, area{1000, 1250};
+    const Vector2 animalCell{300, 400}, locationCell{470, 400}, gap{25, 25};
     for (int p = 0; p < 2; ++p) {
         GameObject* page = Page(content, "Animals" + std::to_string(p + 1));
         for (int i = 0; i < 9; ++i) {
             int kind = p * 9 + i;
             shop->_animalItemsUi.emplace_back(
-                AnimalCard(page->transform(), kind, GridPosition(i % 3, i / 3, animalCell, gap, area)));
+                AnimalCard(page->transform(), kind, GridPosition(i % 3, i / 3, 3, 3, animalCell, gap)));
         }
     }
     GameObject* places = Page(content, "Locations");
     for (int i = 0; i < kLocationCount; ++i)
         shop->_locationItemsUi.emplace_back(
-            LocationCard(places->transform(), i, GridPosition(i % 2, i / 2, locationCell, gap, area)));
+            LocationCard(places->transform(), i, GridPosition(i % 2, i / 2, 2, 3, locationCell, gap)));
 
     const char* tabNames[] = {"ANIMALS", "MORE", "PLACES"};
     std::vector<Ref<Image>> tabFaces;
