@@ -8,6 +8,8 @@
 #include <iostream>
 #include <thread>
 
+#include "ads/SplashControllers.h"
+#include "app/AppPreLoadingStart.h"
 #include "content/Content.h"
 #include "content/world/MapLayout.h"
 #include "content/world/WorldTemplates.h"
@@ -58,6 +60,7 @@ struct Options {
     int location = -1;  // the world's start location and level (none: as stored)
     int level = -1;
     std::string ads, adsFile;
+    std::string adController = "DefauldGlobalAdController";
 };
 
 // --autoplay: a bot plays rounds headless and may write a report of them.
@@ -170,6 +173,8 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
     cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
+    cli.add_option("--ad-controller", o.adController, "The global ad controller start-up installs (default DefauldGlobalAdController)")
+        ->check(CLI::IsMember(GlobalAdsService::GlobalAdControllerNames()));
     AutoplayOptions ap;
     auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
     cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
@@ -246,6 +251,7 @@ int main(int argc, char** argv) {
     else
         cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine::Init(std::move(cfg));
+    AppPreLoadingStart::SetAdControllerFactory([name = o.adController] { return GlobalAdsService::MakeGlobalAdController(name); });
     adsdk::Sandbox::Configure(ads.settings);
     Log::SetConsole(window ? stderr : stdout);
 

@@ -223,6 +223,7 @@ void FenceRow(Transform& parent, const Theme& th, const MapRow& row) {
         GameObject* picket = Part(go->transform(), P::Box, {0, 0.55f, z}, {0.16f, 1.1f, 0.16f}, th.fence);
         picket->SetName("Picket");
         picket->SetTag("destroyableFence");
+        picket->SetLayer(kPicketLayer);
         // Rails between this picket and the next one belong to it, so they break with it.
         NoShadow(Part(picket->transform(), P::Box, {0, 0.1f, 0.0f}, {0.5f, 0.12f, step / 0.16f}, th.fenceRail));
         Solid(*picket, {0, 0, 0}, {4.0f, 1.0f, step / 0.16f});
@@ -345,7 +346,7 @@ void Border(Transform& parent, const Theme& th, int location, float half) {
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
 void OnWorldLayer(GameObject& root) {
-    root.SetLayer(kWorldLayer);
+    if (root.layer() == 0) root.SetLayer(kWorldLayer);
     for (const auto& child : root.transform().children()) OnWorldLayer(*child);
 }
 
@@ -552,6 +553,7 @@ GameObject* BuildYardPen(Transform& parent, int location) {
                                      th.fence, {0, rot, 0});
             panel->SetName("Picket");
             panel->SetTag("destroyableFence");
+            panel->SetLayer(kPicketLayer);
             float len = half / 0.14f;
             NoShadow(Part(panel->transform(), P::Box, {len / 2, 0.15f, 0}, {len, 0.1f, 0.5f}, th.fenceRail));
             Solid(*panel, {len / 2, 0, 0}, {len, 1.0f, 2.0f});

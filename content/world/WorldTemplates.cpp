@@ -18,6 +18,7 @@
 #include "engine/media/Light.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
@@ -306,6 +307,7 @@ void BuildYardGroup(GameObject& root, int location, int variant) {
         Part(root.transform(), P::Box, {0, 0.48f, -1.2f}, {1.2f, 0.05f, 0.35f}, Hex("#4FA3D9"));
     }
     GameObject* yard = GameObject::Create("Yard", &root.transform());
+    yard->SetLayer(kYardLayer);
     Trigger(*yard, {0, 0.5f, 0}, {4.0f, 1.0f, 4.0f});
     auto* helper = yard->AddComponent<YardGroupHelper>();
     for (float x : {-0.7f, 0.7f}) {
@@ -419,6 +421,10 @@ std::string CheckWorldContent(const BalanceData& table) {
 }
 
 SpawnMapHelper* BuildWorld() {
+    // A yard's trigger meets only obstacles and rails: the animals in it, its own pickets
+    // and everything that moves past it would cost a test every physics step.
+    for (int layer = 0; layer < Physics::kLayerCount; ++layer)
+        if (layer != kWorldLayer) Physics::IgnoreLayerCollision(kYardLayer, layer, true);
     GameObject* rain = BuildRain();
     rain->SetActive(false);
     GameObject* snow = BuildSnow();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "content/world/Looks.h"
 #include "game/world/Obstacles.h"
 #include "game/world/PointsParent.h"
 #include "tests/game/world/WorldFixture.h"
@@ -115,6 +116,7 @@ TEST_F(WorldTest, YardsPlaceTwoAnimalsAndTurnAwayFromFencesAndObstacles) {
         yard->transform().SetRotation(Quat::Euler(0, 33, 0));
         GameObject* wall = GameObject::Create("Wall");
         wall->SetTag(c.tag);
+        wall->SetLayer(content::looks::kWorldLayer);  // where the map keeps its obstacles
         wall->transform().SetPosition(at + Vector3(1.5f, 0.5f, 0));
         wall->AddComponent<BoxCollider>();
         RunFrames(3);
