@@ -36,6 +36,10 @@ struct Stored {
 // Reads the store as the next start would, through a connection of its own.
 Stored ReadStore(const std::string& path) {
     Stored s;
+    if (!fs::exists(path)) {  // killed before the store was first written
+        s.whole = true;
+        return s;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
