@@ -1,6 +1,7 @@
 #pragma once
 // The do-nothing family: installed while a network runs its disabled set-up. Nothing
-// is ever loaded; a load callback hears false at once.
+// is ever loaded; a load callback hears false at once. Also the base every network
+// controller builds on: its current adapters, its identifiers and the disabled set-up.
 #include <functional>
 
 #include "ads/AdInterfaces.h"

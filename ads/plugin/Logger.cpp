@@ -6,6 +6,7 @@
 #include "ads/plugin/Android.h"
 #include "ads/plugin/VeltaErrorTracker.h"
 #include "crosspromo/CrossPromoLogger.h"
+#include "rate/RateUsLogger.h"
 #include "session/SessionLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
@@ -67,7 +68,7 @@ void Logger::Init() {
             if (ref) ref->OnLogError.Unsubscribe(sub);
         });
     }
-    // seam: RateUsSystem.RateUsLogger.OnLogEvent -> LogGameActionEvent (rate prompt event log)
+    Forward(RateUsLogger::OnLogEvent, &Logger::LogGameActionEvent);
     Forward(SessionSystem::SessionLogger::OnLogEvent, &Logger::LogSessionEvent);
     Forward(SessionSystem::SessionLogger::OnLogRetentionEvent, &Logger::LogGameRetentionEvent);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/Content.h"
+#include "content/ui/UiKit.h"
 #include "crosspromo/ui/InterstitiaAdUI.h"
 #include "crosspromo/ui/VideoIncutAdUI.h"
 #include "crosspromo/ui/VideoViewer.h"
@@ -19,7 +20,17 @@
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
-using namespace CrossPromoSystem::UI;
+using CrossPromoSystem::UI::ClickablePanel;
+using CrossPromoSystem::UI::CloseButton;
+using CrossPromoSystem::UI::HeaderView;
+using CrossPromoSystem::UI::InterstitiaAdUI;
+using CrossPromoSystem::UI::ScaleAnimation;
+using CrossPromoSystem::UI::SwitchButton;
+using CrossPromoSystem::UI::VideoIncutAdUI;
+using CrossPromoSystem::UI::VideoViewer;
+namespace ui = content::ui;
+using ui::Hex;
+using ui::Stretch;
 
 namespace content {
 
@@ -28,29 +39,8 @@ namespace {
 constexpr int kInterstitialOrder = 500;
 constexpr int kVideoIncutOrder = 400;
 
-GameObject& Child(const char* name, GameObject& parent) { return *CreateUIObject(name, &parent.transform()); }
-
-// Anchors, then the corners' offsets from them.
-RectTransform& Place(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin = {0, 0},
-                     Vector2 offsetMax = {0, 0}) {
-    RectTransform& rt = RectTransform::Of(go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetOffsetMin(offsetMin);
-    rt.SetOffsetMax(offsetMax);
-    return rt;
-}
-
-Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
-
-Text& Label(GameObject& go, const char* text, int size, Color color, FontStyle style = FontStyle::Bold) {
-    auto* t = go.AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->SetFontStyle(style);
-    t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetRaycastTarget(false);
-    return *t;
+Text& Label(GameObject& go, const char* text, int size, Color color) {
+    return *ui::AddText(go, text, size, color, TextAnchor::MiddleCenter, FontStyle::Bold);
 }
 
 void ScreenRoot(GameObject& root, int sortingOrder) {
@@ -88,52 +78,47 @@ SpritePtr CloseSprite() {
 void BuildInterstitial(GameObject& root) {
     ScreenRoot(root, kInterstitialOrder);
 
-    auto& shade = Child("Background", root);
-    Place(shade, {0, 0}, {1, 1});
-    shade.AddComponent<Image>()->SetColor({0.02f, 0.03f, 0.05f, 0.94f});
+    auto& shade = *ui::Child("Background", root);
+    Stretch(shade, {0, 0}, {1, 1});
+    ui::AddImage(shade, {0.02f, 0.03f, 0.05f, 0.94f});
 
-    auto& panel = Child("ClickablePanel", root);
-    Place(panel, {0.04f, 0.12f}, {0.96f, 0.88f});
-    panel.AddComponent<Image>()->SetColor({1, 1, 1, 0});
+    auto& panel = *ui::Child("ClickablePanel", root);
+    Stretch(panel, {0.04f, 0.12f}, {0.96f, 0.88f});
+    ui::AddImage(panel, {1, 1, 1, 0});
     panel.AddComponent<Button>()->SetTransition(Selectable::Transition::None);
     panel.AddComponent<ClickablePanel>();
 
-    auto& video = Child("Video", panel);
-    Place(video, {0, 0.3f}, {1, 1});
+    auto& video = *ui::Child("Video", panel);
+    Stretch(video, {0, 0.3f}, {1, 1});
     Video(video, true);
 
-    auto& refer = Child("ReferBtn", panel);
-    Place(refer, {0.15f, 0.06f}, {0.85f, 0.2f});
-    auto* referImage = refer.AddComponent<Image>();
-    referImage->SetCornerRadius(48);
-    referImage->SetRaycastTarget(false);
+    auto& refer = *ui::Child("ReferBtn", panel);
+    Stretch(refer, {0.15f, 0.06f}, {0.85f, 0.2f});
+    ui::AddImage(refer, Color::white(), 48)->SetRaycastTarget(false);
     refer.AddComponent<ScaleAnimation>();
-    auto& referText = Child("ReferTxt", refer);
-    Place(referText, {0, 0}, {1, 1});
+    auto& referText = *ui::Child("ReferTxt", refer);
+    Stretch(referText, {0, 0}, {1, 1});
     Label(referText, "PLAY", 72, Color::black());
 
-    auto& sound = Child("SoundSwitch", root);
-    Place(sound, {0, 1}, {0, 1}, {40, -160}, {300, -40});
-    sound.AddComponent<Image>()->SetColor({0, 0, 0, 0});
+    auto& sound = *ui::Child("SoundSwitch", root);
+    Stretch(sound, {0, 1}, {0, 1}, {40, -160}, {300, -40});
+    ui::AddImage(sound, {0, 0, 0, 0});
     sound.AddComponent<Button>();
     sound.AddComponent<SwitchButton>();
     for (bool on : {true, false}) {
-        auto& state = Child(on ? "On" : "Off", sound);
-        Place(state, {0, 0}, {1, 1});
-        auto* image = state.AddComponent<Image>();
-        image->SetColor(on ? Hex("#3FA34D") : Hex("#555A60"));
-        image->SetCornerRadius(40);
-        auto& text = Child("Label", state);
-        Place(text, {0, 0}, {1, 1});
+        auto& state = *ui::Child(on ? "On" : "Off", sound);
+        Stretch(state, {0, 0}, {1, 1});
+        ui::AddImage(state, on ? Hex("#3FA34D") : Hex("#555A60"), 40);
+        auto& text = *ui::Child("Label", state);
+        Stretch(text, {0, 0}, {1, 1});
         Label(text, on ? "SOUND ON" : "SOUND OFF", 36, Color::white());
         state.SetActive(!on);  // the sound starts muted
     }
     sound.SetActive(false);
 
-    auto& close = Child("CloseButton", root);
-    Place(close, {1, 1}, {1, 1}, {-170, -170}, {-40, -40});
-    auto* closeImage = close.AddComponent<Image>();
-    closeImage->SetSprite(CloseSprite());
+    auto& close = *ui::Child("CloseButton", root);
+    Stretch(close, {1, 1}, {1, 1}, {-170, -170}, {-40, -40});
+    ui::AddImage(close, Color::white())->SetSprite(CloseSprite());
     close.AddComponent<Button>();
     close.AddComponent<CloseButton>();
     close.SetActive(false);
@@ -145,37 +130,32 @@ void BuildVideoIncut(GameObject& root) {
     ScreenRoot(root, kVideoIncutOrder);
 
     // Placed by the caller (SetVideoInСutPosition); until then low in the middle.
-    auto& panel = Child("ClickablePanel", root);
-    Place(panel, {0.08f, 0.06f}, {0.92f, 0.42f});
-    auto* back = panel.AddComponent<Image>();
-    back->SetColor(Hex("#1E2A38"));
-    back->SetCornerRadius(36);
+    auto& panel = *ui::Child("ClickablePanel", root);
+    Stretch(panel, {0.08f, 0.06f}, {0.92f, 0.42f});
+    ui::AddImage(panel, Hex("#1E2A38"), 36);
     panel.AddComponent<Button>()->SetTransition(Selectable::Transition::None);
     panel.AddComponent<ClickablePanel>();
 
-    auto& header = Child("Header", panel);
-    Place(header, {0.04f, 0.84f}, {0.96f, 0.98f});
+    auto& header = *ui::Child("Header", panel);
+    Stretch(header, {0.04f, 0.84f}, {0.96f, 0.98f});
     Label(header, "", 44, Color::white());
     header.AddComponent<HeaderView>();
     header.SetActive(false);
 
-    auto& video = Child("Video", panel);
-    Place(video, {0.04f, 0.2f}, {0.96f, 0.83f});
+    auto& video = *ui::Child("Video", panel);
+    Stretch(video, {0.04f, 0.2f}, {0.96f, 0.83f});
     Video(video, false);
 
-    auto& name = Child("GameNameTxt", panel);
-    Place(name, {0.04f, 0.03f}, {0.6f, 0.18f});
+    auto& name = *ui::Child("GameNameTxt", panel);
+    Stretch(name, {0.04f, 0.03f}, {0.6f, 0.18f});
     Label(name, "", 44, Color::white()).SetAlignment(TextAnchor::MiddleLeft);
 
-    auto& playBack = Child("PlayBtn", panel);
-    Place(playBack, {0.64f, 0.03f}, {0.96f, 0.18f});
-    auto* playImage = playBack.AddComponent<Image>();
-    playImage->SetColor(Hex("#3FA34D"));
-    playImage->SetCornerRadius(30);
-    playImage->SetRaycastTarget(false);
+    auto& playBack = *ui::Child("PlayBtn", panel);
+    Stretch(playBack, {0.64f, 0.03f}, {0.96f, 0.18f});
+    ui::AddImage(playBack, Hex("#3FA34D"), 30)->SetRaycastTarget(false);
     playBack.AddComponent<ScaleAnimation>();
-    auto& play = Child("PlayTxt", panel);
-    Place(play, {0.64f, 0.03f}, {0.96f, 0.18f});
+    auto& play = *ui::Child("PlayTxt", panel);
+    Stretch(play, {0.64f, 0.03f}, {0.96f, 0.18f});
     Label(play, "", 40, Color::white());
 
     root.AddComponent<VideoIncutAdUI>();

@@ -170,6 +170,11 @@ void BuildMainMenu(UIController& ui, GameObject& canvas, GameController& gc) {
 void BuildGamePlay(UIController& ui, GameObject& canvas) {
     GameObject* play = Window("GamePlayWindow", canvas, 0.0f);
     ui._gamePlayWindow = play;
+    // The coin balance at the top right; the coin popup pops over it when coins come in.
+    GameObject* balance = Pill("CoinBalance", *play, {1.0f, 1.0f}, {-36, -48}, {300, 124}, Color(0, 0, 0, 0.45f));
+    CoinIcon(*balance, {0.0f, 0.5f}, {16, 0}, 92);
+    GameObject* balanceText = Rect("Coins", *balance, {1.0f, 0.5f}, {-30, 0}, {170, 110});
+    ui._coinBalanceText = Label(*balanceText, "Text", "0", 70, Color::white(), TextAnchor::MiddleRight);
     // The timer: a white pill at the top centre with a clock face beside the time.
     GameObject* timer = Pill("Timer", *play, {0.5f, 1.0f}, {0, -48}, {340, 124}, Color(1, 1, 1, 0.92f));
     GameObject* clock = Rect("Clock", *timer, {0.0f, 0.5f}, {22, 0}, {84, 84});
@@ -266,11 +271,13 @@ void BuildShop(UIController& ui, GameObject& canvas) {
 }
 
 void BuildPopups(UIController& ui, GameObject& canvas) {
-    GameObject* coins = Pill("CoinPopup", canvas, {1.0f, 1.0f}, {-36, -196}, {300, 110}, Hex("#FFF6D8"));
-    CoinIcon(*coins, {0.0f, 0.5f}, {14, 0}, 84);
-    GameObject* coinsText = Rect("Coins", *coins, {1.0f, 0.5f}, {-28, 0}, {170, 100});
+    // The balance in the main menu and the win window, and a bright flash of it over the
+    // play window's balance when coins come in.
+    GameObject* coins = Pill("CoinPopup", canvas, {1.0f, 1.0f}, {-36, -48}, {300, 124}, Hex("#FFF6D8"));
+    CoinIcon(*coins, {0.0f, 0.5f}, {16, 0}, 92);
+    GameObject* coinsText = Rect("Coins", *coins, {1.0f, 0.5f}, {-30, 0}, {170, 110});
     auto* popup = coins->AddComponent<CoinPopup>();
-    popup->_coinsText = Label(*coinsText, "Text", "0", 64, Hex("#E8590C"), TextAnchor::MiddleRight);
+    popup->_coinsText = Label(*coinsText, "Text", "0", 70, Hex("#E8590C"), TextAnchor::MiddleRight);
     popup->_conisWindowAnimator = PopAnimator(*coins);
     ui._coinPopup = popup;
 
@@ -296,12 +303,6 @@ void BuildGameUi(GameController& gc) {
     auto* ui = canvasGo->AddComponent<UIController>();
     auto* events = canvasGo->AddComponent<SecondChanceEvents>();
     events->gameController = &gc;
-
-    // The coin balance stays in view in every window.
-    GameObject* balance = Pill("CoinBalance", *canvasGo, {1.0f, 1.0f}, {-36, -48}, {300, 124}, Color(0, 0, 0, 0.45f));
-    CoinIcon(*balance, {0.0f, 0.5f}, {16, 0}, 92);
-    GameObject* balanceText = Rect("Coins", *balance, {1.0f, 0.5f}, {-30, 0}, {170, 110});
-    ui->_coinBalanceText = Label(*balanceText, "Text", "0", 70, Color::white(), TextAnchor::MiddleRight);
 
     BuildMainMenu(*ui, *canvasGo, gc);
     BuildGamePlay(*ui, *canvasGo);

@@ -16,7 +16,6 @@ using Log::CrossPromoLogger;
 void AdScreen::Awake() {
     _canvasGroup = GetComponent<CanvasGroup>();
     _videoViewer = GetComponentInChildren<VideoViewer>(true);
-    _clickablePanel = GetComponentInChildren<ClickablePanel>(true);
     // The close button is a clickable panel too; the promo area is the one that is not.
     for (ClickablePanel* p : gameObject().GetComponentsInChildren<ClickablePanel>(true))
         if (!dynamic_cast<CloseButton*>(p)) {

@@ -146,6 +146,7 @@ void AutoPlay::Track(GameController& gc) {
         _seenAt = now;
         _target = nullptr;
         _hazardsFoundAt = -1;
+        _lookedAt = -1;
         _continueTappedAt = -1;
         ReleaseStick();
     }
@@ -185,6 +186,10 @@ void AutoPlay::Track(GameController& gc) {
 void AutoPlay::TapControls(GameController& gc) {
     double now = Time::timeAsDouble();
     if (_lastTap >= 0 && now - _lastTap < kTapInterval) return;
+    // The eye looks for a control five times a second; only a playing round needs none.
+    if (gc.isGameStarted && !gc.GameOver && !gc.inSecondChance) return;
+    if (_lookedAt >= 0 && now - _lookedAt < 0.2) return;
+    _lookedAt = now;
     Button* control = nullptr;
     if (!gc.isGameStarted && !gc.GameOver)
         // The start panel closes with a tap anywhere on its catcher.
@@ -219,10 +224,13 @@ void AutoPlay::Steer(GameController& gc) {
         ReleaseStick();
         return;
     }
+    // A thumb corrects the heading some twenty times a second, not every frame.
+    if (_stickHeld && Time::frameCount() - _steeredAtFrame < 3) return;
+    _steeredAtFrame = Time::frameCount();
     double now = Time::timeAsDouble();
     Vector3 head = gc.player->transform().position();
     auto* current = dynamic_cast<Animal*>(_target.Get());
-    if (!current || !IsLoose(*current) || now - _targetChosenAt > 0.75) {
+    if (!current || !IsLoose(*current) || now - _targetChosenAt > 1.5) {
         Animal* best = nullptr;
         float bestDistance = 0;
         for (Animal* a : FindObjectsOfType<Animal>()) {
@@ -257,9 +265,10 @@ void AutoPlay::Steer(GameController& gc) {
 
 Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     Vector2 from = Flat(head);
-    // What stands on the map is looked up twice a second; where it is, every frame.
+    // What stands on the map is looked up every 1.5 s (a new tractor is seen that late);
+    // where it is, at every correction.
     double now = Time::timeAsDouble();
-    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 0.5) {
+    if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 1.5) {
         _hazardsFoundAt = now;
         _hazards.clear();
         for (const Hazard& h : kHazards)

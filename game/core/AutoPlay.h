@@ -63,9 +63,11 @@ private:
     double _seenAt = 0;    // game time the current controller was first seen
     double _lastTap = -1;  // game time of the last tap
     double _continueTappedAt = -1;
+    double _lookedAt = -1;  // game time the controls were last looked for
     engine::Vector3 _startDirection{0, 0, 1};
     engine::Ref<engine::Object> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
+    int _steeredAtFrame = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
     double _hazardsFoundAt = -1;
     bool _stickHeld = false;

@@ -93,6 +93,12 @@ std::string ApplyKey(FormatSettings& fs, std::string_view key, std::string_view 
         fs.error = std::string(value);
         return {};
     }
+    if (key == "verify") {
+        if (value == "on") fs.verify = true;
+        else if (value == "off") fs.verify = false;
+        else return "unknown verify '" + std::string(value) + "' (on or off)";
+        return {};
+    }
     if (key == "behaviour" || key == "behavior") {
         if (value == "watch") fs.behaviour = Behaviour::Watch;
         else if (value == "close") fs.behaviour = Behaviour::Close;
@@ -368,7 +374,7 @@ public:
         if (fs.unit != unit) co_return;
         fs.rewardEarned = true;
         if (fs.countdown) fs.countdown->SetText("Reward earned");
-        Deliver(unit, detail::Notice::Rewarded);
+        if (R().settings.Of(unit->network, unit->format).verify) Deliver(unit, detail::Notice::Rewarded);
     }
 
     // The scripted player.
@@ -438,7 +444,9 @@ void CloseFullScreen() {
     if (!r.fullScreen.unit) return;
     FullScreen shown = std::exchange(r.fullScreen, FullScreen{});
     if (shown.root) Destroy(shown.root.Get());
-    if (shown.unit->format == Format::Rewarded && !shown.rewardEarned) Deliver(shown.unit, detail::Notice::RewardRefused);
+    const bool verify = R().settings.Of(shown.unit->network, shown.unit->format).verify;
+    if (shown.unit->format == Format::Rewarded && !shown.rewardEarned && verify)
+        Deliver(shown.unit, detail::Notice::RewardRefused);
     Deliver(shown.unit, detail::Notice::Closed);
 }
 

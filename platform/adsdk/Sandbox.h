@@ -24,6 +24,8 @@
 //   behaviour=watch|close|click|manual
 //   after=S                    seconds of the ad before the player closes or clicks (default 2)
 //   reward=S                   rewarded: seconds to the reward (default 5)
+//   verify=on|off              rewarded: the network answers the reward (granted once
+//                              earned, refused at an early close) or stays silent
 //   reload=S                   AdMob banner: reload every S seconds while shown, 0 never (default 30)
 #include <array>
 #include <cstdint>
@@ -50,6 +52,7 @@ struct FormatSettings {
     Behaviour behaviour = Behaviour::Watch;
     float after = 2.0f;
     float reward = 5.0f;
+    bool verify = true;
     float reload = 30.0f;
 };
 

@@ -134,6 +134,11 @@ struct AndroidSim::Impl {
         return f == Format::Banner ? ads.banner : f == Format::Interstitial ? ads.interstitial : ads.rewarded;
     }
     std::optional<FailKind> FailFor(const std::string& className, const std::string& member);
+    // The proxy registered in that slot now (notifications go out without the lock).
+    std::shared_ptr<Proxy> Registered(std::shared_ptr<Proxy> Impl::*slot) {
+        std::lock_guard lock(mutex);
+        return this->*slot;
+    }
 };
 
 namespace {
@@ -487,39 +492,17 @@ bool AndroidSim::SendLoaded(const std::string& adType) {
 }
 
 bool AndroidSim::SendClosed(const std::string& adType) {
-    std::shared_ptr<Proxy> to;
-    {
-        std::lock_guard lock(_impl->mutex);
-        to = _impl->adCallback;
-    }
-    return Notify(to, "onClosed", {adType});
+    return Notify(_impl->Registered(&Impl::adCallback), "onClosed", {adType});
 }
 
-bool AndroidSim::SendReward() {
-    std::shared_ptr<Proxy> to;
-    {
-        std::lock_guard lock(_impl->mutex);
-        to = _impl->adCallback;
-    }
-    return Notify(to, "onReward", {});
-}
+bool AndroidSim::SendReward() { return Notify(_impl->Registered(&Impl::adCallback), "onReward", {}); }
 
 bool AndroidSim::ClickPositive() {
-    std::shared_ptr<Proxy> to;
-    {
-        std::lock_guard lock(_impl->mutex);
-        to = _impl->dialogListener;
-    }
-    return Notify(to, "OnPositiveBtnClick", {});
+    return Notify(_impl->Registered(&Impl::dialogListener), "OnPositiveBtnClick", {});
 }
 
 bool AndroidSim::ClickNegative() {
-    std::shared_ptr<Proxy> to;
-    {
-        std::lock_guard lock(_impl->mutex);
-        to = _impl->dialogListener;
-    }
-    return Notify(to, "OnNegativeBtnClick", {});
+    return Notify(_impl->Registered(&Impl::dialogListener), "OnNegativeBtnClick", {});
 }
 
 std::vector<std::string> AndroidSim::Toasts() const {

@@ -58,7 +58,12 @@ struct Config {
     std::vector<std::string> installedPackages;
     std::string deviceId = "android-sim-device";
     // Preference utilities: the placement id of each ad-type key ("" when missing).
-    std::map<std::string, std::string> placements;
+    std::map<std::string, std::string> placements = {
+        {"admob_rewarded", "sim-admob-rewarded"},   {"admob_inter", "sim-admob-inter"},
+        {"admob_banner", "sim-admob-banner"},       {"facebook_banner", "sim-facebook-banner"},
+        {"facebook_inter", "sim-facebook-inter"},   {"facebook_rewarded", "sim-facebook-rewarded"},
+        {"admob_inter_splash", "sim-admob-inter-splash"},
+    };
     int adMode = 3;
     bool clientTrust = true;
     // Activity. Empty: the moment the runtime was made, "MM/dd/yyyy HH:mm:ss".

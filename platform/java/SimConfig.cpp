@@ -99,7 +99,8 @@ json SettingAsJson(const std::string& setting) {
     std::string key = setting.substr(0, eq);
     std::string text = setting.substr(eq + 1);
     json value = json::parse(text, nullptr, false);
-    if (value.is_discarded()) value = text;
+    // No setting takes null, so a bare null is the word ("fail.*=null").
+    if (value.is_discarded() || value.is_null()) value = text;
     auto dot = key.find('.');
     if (dot == std::string::npos) return json{{key, value}};
     return json{{key.substr(0, dot), json{{key.substr(dot + 1), value}}}};

@@ -3,12 +3,15 @@
 // four situations of ShowRewardOrInterAd, and the session count.
 #include <gtest/gtest.h>
 
+#include "ads/AdsLogger.h"
 #include "ads/DefauldGlobalAdController.h"
+#include "engine/app/Application.h"
 #include "ads/networks/Facebook.h"
 #include "engine/app/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "session/ApplicationStates.h"
 #include "platform/adsdk/Sandbox.h"
+#include "platform/java/AndroidSim.h"
 #include "session/ApplicationStates.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -211,6 +214,47 @@ TEST_F(GlobalAdsTest, AShowWhoseCloseIsLostIsForgottenWhenTheGameComesBack) {
     EXPECT_FALSE(inter->IsLoaded());
     EXPECT_FALSE(inter->InRequesting());
     EXPECT_EQ(calls, Lines{"shown"});
+}
+
+TEST_F(GlobalAdsTest, OnAPhoneTheGateFollowsThePluginsTrustAndRequestsUseItsPlacements) {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    java::sim::Config config;
+    config.adMode = 2;  // AdMob, then Facebook
+    config.clientTrust = false;
+    config.ads.autoLoad = false;
+    auto sim = java::sim::InstallAndroidSim(config);
+    Lines requested;
+    auto sub = AdsLogger::OnLogEventWithPlacement().Subscribe(
+        [&](const std::string& source, const std::string& type, const std::string& event, const OptionalText& id) {
+            if (event == "REQUEST") requested.push_back(source + " " + type + " " + id.value_or(""));
+        });
+    Install(AdsRequestType::FACEBOOK);  // the plug-in's request mode wins
+    EXPECT_EQ(requested, (Lines{"ADMOB BANNER sim-admob-banner", "ADMOB INTER sim-admob-inter",
+                                "ADMOB REWARDED sim-admob-rewarded"}));
+    RunSeconds(1);
+
+    // Untrusted: the game's requests are dropped (even one a loaded ad would answer at once).
+    bool answered = false;
+    GlobalAds::ShowRewardAd(nullptr, nullptr, nullptr);
+    RunSeconds(8);
+    GlobalAds::RequestRewardAd([&](bool) { answered = true; });
+    RunSeconds(1);
+    EXPECT_FALSE(answered);
+    // ... but the closed video was requested again, and with a refreshed placement.
+    ASSERT_EQ(requested.size(), 4u);
+    EXPECT_EQ(requested[3], "ADMOB REWARDED sim-admob-rewarded");
+
+    // Trusted: the placements are refreshed from the plug-in and the request goes out.
+    sim->config().clientTrust = true;
+    sim->config().placements["admob_inter"] = "sim-admob-inter-2";
+    GlobalAds::ShowInterstitialAd(nullptr, nullptr);
+    RunSeconds(4);
+    GlobalAds::RequestInterstitialAd([&](bool r) { answered = r; });
+    RunSeconds(1);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(requested.back(), "ADMOB INTER sim-admob-inter-2");
+    AdsLogger::OnLogEventWithPlacement().Unsubscribe(sub);
+    engine::Application::SetPlatform(engine::RuntimePlatform::Desktop);
 }
 
 // ---- ShowRewardOrInterAd ------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "crosspromo/CrossPromo.h"
 #include "crosspromo/LoadController.h"
 #include "engine/app/Application.h"
-#include "tests/platform/http/HttpWait.h"
+#include "tests/platform/http/HttpTestSupport.h"
 #include "tools/promo-video/PromoVideo.h"
 
 namespace crosspromo_testing {

@@ -11,20 +11,15 @@
 #include "crosspromo/LoadController.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/crosspromo/CrossPromoFixture.h"
+#include "tests/platform/http/HttpTestSupport.h"
 
 namespace crosspromo_testing {
 namespace {
 
 using namespace CrossPromoSystem;
 using engine::PlayerPrefs;
+using farmherd::testing::ReadFile;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int Count(const std::string& text, const std::string& part) {
     int n = 0;

@@ -3,6 +3,7 @@
 // and its bound, colours, the header, the sound switch and the in-cut's placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "ads/DefauldGlobalAdController.h"
@@ -16,6 +17,7 @@
 #include "crosspromo/ui/Widgets.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
@@ -384,11 +386,86 @@ TEST_F(ScreensTest, TheDefaultAdControllersCrossPromoQueriesAndPlacementReachCro
     EXPECT_EQ(rect.anchorMax(), Vector2(0.5f, 0.5f));
 }
 
+TEST_F(ScreensTest, OnlyHttpHttpsAndMarketStoreLinksAreOpened) {
+    const std::string video = ServeVideo("v.mp4");
+    const std::pair<std::string, bool> links[] = {
+        {"market://details?id=com.example.game", true},
+        {"https://play.google.com/store/apps/details?id=x", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"https://example.com/a b", false},
+        {"sh -c 'rm -rf ~'", false},
+    };
+    for (const auto& [link, opens] : links) {
+        Json e = Entry("1", "big", "A", video);
+        e["appUrl"] = link;
+        server.Serve(kListPath, Catalogue({e}));
+        ASSERT_TRUE(Load(CROSS_TYPE::INTER)) << link;
+        CrossPromo::ShowInterstitial();
+        ASSERT_TRUE(WaitFor([&] { return Visible(Inter()); })) << link;
+        const size_t opened = engine::Application::OpenedUrls().size();
+        Inter()->clickablePanel()->GetComponent<engine::Button>()->Press();
+        EXPECT_EQ(engine::Application::OpenedUrls().size(), opened + (opens ? 1 : 0)) << link;
+        EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
+    }
+}
+
 TEST_F(ScreensTest, InitTwiceLogsOnceAndKeepsItsControllers) {
     LoadController* loader = CrossPromo::Loader();
     CrossPromo::Init();
     EXPECT_EQ(LogCount("CROSS PROM: INITED"), 1);
     EXPECT_EQ(CrossPromo::Loader(), loader);
+}
+
+class WidgetTest : public engine::testing::EngineTest {};
+
+TEST_F(WidgetTest, ThePulseGrowsToItsPowerAndBackInRealTimeWhateverTheTimeScale) {
+    auto* go = engine::GameObject::Create("Pulse");
+    auto* pulse = go->AddComponent<ScaleAnimation>();
+    engine::Time::SetTimeScale(0.0f);
+    // The scale moves as a vector: 0.15 per second along the diagonal.
+    RunSeconds(0.3);
+    EXPECT_NEAR(go->transform().localScale().x, 1.0f + 0.15f * 0.3f / std::sqrt(3.0f), 0.003f);
+    EXPECT_FLOAT_EQ(pulse->_startScale.x, 1.0f);
+    float peak = 0.0f, lowAfterPeak = 2.0f;
+    for (int frame = 0; frame < 75; ++frame) {  // 1.25 s more: up to 1.05, back to 1
+        RunFrames(1);
+        const float x = go->transform().localScale().x;
+        peak = std::max(peak, x);
+        if (peak >= 1.05f) lowAfterPeak = std::min(lowAfterPeak, x);
+    }
+    EXPECT_FLOAT_EQ(peak, 1.05f);
+    EXPECT_FLOAT_EQ(lowAfterPeak, 1.0f);
+}
+
+TEST_F(WidgetTest, TheSwitchTakesItsStateFromItsChildrenAndRepairsAnyOtherMix) {
+    struct Case {
+        bool on, off, state;
+    } cases[] = {{true, false, true}, {false, true, false}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        auto* go = engine::GameObject::Create("Switch");
+        go->SetActive(false);
+        go->AddComponent<engine::Image>();
+        go->AddComponent<engine::Button>();
+        for (const char* name : {"On", "Off"}) {
+            auto* child = engine::GameObject::Create(name, &go->transform());
+            child->AddComponent<engine::Image>();
+            child->SetActive(name[1] == 'n' ? c.on : c.off);
+        }
+        auto* sw = go->AddComponent<SwitchButton>();
+        go->SetActive(true);
+        EXPECT_EQ(sw->IsOn(), c.state);
+        EXPECT_EQ(go->transform().Find("On")->gameObject().activeSelf(), c.state);
+        EXPECT_EQ(go->transform().Find("Off")->gameObject().activeSelf(), !c.state);
+        bool raised = false;
+        sw->OnChangeState.Subscribe([&](bool on) { raised = on; });
+        go->GetComponent<engine::Button>()->Press();
+        EXPECT_EQ(sw->IsOn(), !c.state);
+        EXPECT_EQ(raised, !c.state);
+        EXPECT_EQ(go->GetComponent<engine::Button>()->targetGraphic(),
+                  go->transform().Find(c.state ? "Off" : "On")->gameObject().GetComponent<engine::Image>());
+        engine::DestroyImmediate(go);
+    }
 }
 
 }  // namespace

@@ -229,5 +229,21 @@ TEST_F(RoundTest, AClockAddsFiveSecondsAndPulsesTheTimer) {
     EXPECT_FLOAT_EQ(Ui()->_game_TimerText->transform().localScale().x, 1.0f);
 }
 
+// Two animals that join in the same step past the goal, or the timer's end after a pass
+// by count, decide the round once: the level rises by one, not two.
+TEST_F(RoundTest, ARoundIsDecidedOnceWhateverArrivesAfterTheDecision) {
+    UseTable(/*goal*/ 2, /*seconds*/ 3);
+    LoadGame();
+    StartRound();
+    Game()->UpdateAnimalCount(+1);
+    Game()->UpdateAnimalCount(+1);
+    EXPECT_EQ(Game()->CurrentCatchAnimalCount(), 3);
+    Game()->ActualStartGame();  // a second close of the start panel restarts nothing
+    Circle(4.0);
+    EXPECT_EQ(Level(), 2);
+    EXPECT_EQ(LogCount("GAME LEVEL: PASSLEVEL"), 1);
+    EXPECT_EQ(GameController::_actionCount(), 1);
+}
+
 }  // namespace
 }  // namespace farmherd::testing

@@ -168,6 +168,18 @@ TEST_F(SessionControllerTest, BackgroundTimeDoesNotCountAsPlay) {
     EXPECT_EQ(Reports().back(), "sessionAll=1&sessionDay=1&numberDay=2");
 }
 
+TEST_F(SessionControllerTest, ASecondRunInTheSameProcessTracksItsOwnPauses) {
+    StartRun();
+    Restart();
+    StartRun();
+    Application::SetPaused(true);
+    Application::SetFocused(false);
+    EXPECT_EQ(LogCount("PAUSE_TRACKING"), 1);
+    Application::SetPaused(false);
+    Application::SetFocused(true);
+    EXPECT_EQ(LogCount("RESUME_TRACKING 15"), 1);
+}
+
 TEST_F(SessionControllerTest, ANotificationBeforeTrackingStartsReachesNoTracker) {
     SessionContoller::Init();
     Application::SetPaused(true);

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     cli.add_option("--port", port, "Port on 127.0.0.1")->check(CLI::Range(1, 65535));
     cli.add_flag("--sample", sample, "Write a sample catalogue and videos into the folder first");
     CLI11_PARSE(cli, argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // one line per request, as it happens
 
     const fs::path dir(dirText);
     if (sample && !WriteSample(dir)) return 1;
@@ -121,7 +122,6 @@ int main(int argc, char** argv) {
         std::printf("video %s (%zu bytes)\n", name.c_str(), size);
     });
     std::printf("promo-server: %s serves %s\n", self.c_str(), dir.c_str());
-    std::fflush(stdout);
     if (!server.listen("127.0.0.1", port)) {
         std::fprintf(stderr, "promo-server: cannot listen on %s\n", self.c_str());
         return 1;

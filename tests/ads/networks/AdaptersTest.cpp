@@ -231,6 +231,28 @@ TEST_F(AdaptersTest, AFacebookRewardedVideoWhoseCloseIsLostIsForgottenWhenTheGam
     EXPECT_EQ(calls, Lines{"shown"});
 }
 
+TEST_F(AdaptersTest, AFacebookRewardedVideoWithAnImpressionCountsAsWatchedUnlessTheRewardIsRefused) {
+    // The network never answers the reward: the impression alone decides.
+    Sandbox("fb.rewarded.verify=off; fb.rewarded.behaviour=close");
+    StartAds(AdsRequestType::FACEBOOK);
+    Ads::RequestRewarded(nullptr);
+    RunSeconds(1);
+    Ads::ShowRewarded(Note("shown"), Note("closed"), Note("watched"));
+    RunSeconds(4);
+    EXPECT_EQ(calls, (Lines{"shown", "watched"}));
+    EXPECT_TRUE(Logged("FB: REWARDED : COMPLETED"));
+    // AdMob counts only the reward itself.
+    calls.clear();
+    Sandbox("admob.rewarded.verify=off");
+    Ads::Init();
+    auto admob = Ads::AdMob();
+    admob->Reward()->Request("x", nullptr);
+    RunSeconds(1);
+    admob->Reward()->Show(Note("shown"), Note("closed"), Note("watched"));
+    RunSeconds(8);
+    EXPECT_EQ(calls, (Lines{"shown", "closed"}));
+}
+
 TEST_F(AdaptersTest, TheFacebookRewardedVideoAsksForTheGamesRewardData) {
     StartAds(AdsRequestType::FACEBOOK);
     Ads::RequestRewarded(nullptr);

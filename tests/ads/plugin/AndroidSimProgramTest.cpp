@@ -78,4 +78,48 @@ TEST(AndroidSimProgramTest, AnUnwritableRecordIsNamedAndExitsTwo) {
     EXPECT_NE(r.out.find("android-sim record '" + data + "/no/such/folder/calls.txt'"), std::string::npos) << r.out;
 }
 
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int CountStarting(const std::vector<std::string>& lines, const std::string& start) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(start, 0) == 0;
+    return n;
+}
+
+TEST(AndroidSimProgramTest, AHeadlessRoundReachesTheSimulatedPluginsLogger) {
+    std::string dir = engine::testing::FreshTempDir("round");
+    std::string record = dir + "/calls.txt";
+    ProgramRun r = Farmherd({"--headless", "--autoplay", "--rounds", "1", "--seed", "0", "--platform", "android-sim",
+                             "--data-dir", dir + "/data", "--android-sim-record", record});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("GAME LEVEL: PASSLEVEL: 1"), std::string::npos);
+    EXPECT_EQ(r.out.find("Java call failed"), std::string::npos) << r.out;
+    auto calls = Lines(record);
+    const std::string logger = "com.karvona.ext.ads.game.helper.VeltaLogger.";
+    EXPECT_EQ(CountStarting(calls, logger + "logLevelEvent(GameActivity, 1, \"PASSLEVEL\")"), 1);
+    EXPECT_GE(CountStarting(calls, logger + "logAdEvent(GameActivity, ["), 1) << "ads events";
+    EXPECT_EQ(CountStarting(calls, logger + "logSessionEvent(GameActivity, \"1\", \"1\", \"1\")"), 1);
+    EXPECT_EQ(CountStarting(calls, logger + "logGameRetention(GameActivity)"), 1);
+    EXPECT_GE(CountStarting(calls, "com.karvona.ext.ads.game.helper.PreferenceUtils.getAdMode(GameActivity)"), 1);
+}
+
+TEST(AndroidSimProgramTest, AWholeRoundSurvivesARuntimeInWhichEveryCallFails) {
+    for (const char* kind : {"missing-class", "missing-method", "exception", "wrong-type", "null"}) {
+        std::string dir = engine::testing::FreshTempDir(std::string("failing-") + kind);
+        ProgramRun r = Farmherd({"--headless", "--autoplay", "--rounds", "1", "--seed", "0", "--platform", "android-sim",
+                                 "--data-dir", dir, "--android-sim-set", std::string("fail.*=") + kind});
+        EXPECT_EQ(r.code, 0) << kind << "\n" << r.out;
+        EXPECT_NE(r.out.find("GAME LEVEL: PASSLEVEL: 1"), std::string::npos) << kind;
+        // A null activity is a good answer; the first call made on it is the failure.
+        std::string first = std::string(kind) == "null" ? "Java call failed: null.getLogger: "
+                                                         : "Java call failed: com.farmherd.engine.FarmherdPlayer.currentActivity: ";
+        EXPECT_NE(r.out.find(first), std::string::npos) << kind << "\n" << r.out;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ads/AdsLogger.h"
 #include "ads/plugin/Logger.h"
 #include "crosspromo/CrossPromoLogger.h"
+#include "rate/RateUsLogger.h"
 #include "session/SessionLogger.h"
 #include "ads/plugin/VeltaErrorTracker.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -178,17 +179,20 @@ TEST_F(LoggerTest, WithTheLoggerDisabledTheAdsEventsStayInTheEngineLog) {
 
 namespace {
 
-TEST_F(LoggerTest, SessionReportsReachThePlugin) {
+TEST_F(LoggerTest, SessionReportsAndRatingsReachThePlugin) {
     AndroidLogger();
     sim->ClearCalls();
     SessionSystem::SessionLogger::LogTimeEvent(12, 3, 5);
     SessionSystem::SessionLogger::LogRetentionEvent();
+    RateUsLogger::LogEvent("RATED_5");
     std::vector<std::string> lines;
     for (const auto& c : sim->Calls()) lines.push_back(c.ToString());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          plugintest::LoggerCall("logSessionEvent(GameActivity, \"12\", \"3\", \"5\")"),
                          plugintest::LoggerCall("logGameRetention(GameActivity)"),
+                         plugintest::LoggerCall("logGameEvent(GameActivity, \"RATED_5\")"),
                      }));
+    EXPECT_TRUE(Logged("RATE US: RATED_5"));
 }
 
 }  // namespace

@@ -152,8 +152,12 @@ TEST_F(LevelControllerTest, TheShippedTableIsAProgressionOverAHundredLevels) {
     LevelData first = levels->GetLevelData(1);
     EXPECT_TRUE(first.TractorsData.empty());
     EXPECT_EQ(first.MaxTractorCount, 0);
-    EXPECT_FALSE(levels->GetLevelData(50).TractorsData.empty());
-    EXPECT_GT(levels->GetLevelData(50).MustCatchAnimals(), 3 * first.MustCatchAnimals());
+    // Level 50 asks for far more animals, with less time for each, against tractors.
+    LevelData fifty = levels->GetLevelData(50);
+    EXPECT_FALSE(fifty.TractorsData.empty());
+    EXPECT_GE(fifty.MustCatchAnimals(), 3 * first.MustCatchAnimals());
+    EXPECT_LT(float(fifty.LevelTime()) / float(fifty.MustCatchAnimals()),
+              0.5f * float(first.LevelTime()) / float(first.MustCatchAnimals()));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(SandboxSettingsTest, AWrongEntryIsNamedWithItsFault) {
         {"admob.video.fill=1", "ads setting 'admob.video.fill=1': unknown format 'video' (banner, inter, rewarded or *)"},
         {"fb.inter.behaviour=stare", "unknown behaviour 'stare' (watch, close, click or manual)"},
         {"fb.inter.volume=3", "unknown setting 'volume'"},
+        {"fb.rewarded.verify=maybe", "unknown verify 'maybe' (on or off)"},
         {"fb.inter.fill=1.5", "fill rate '1.5' is above 1"},
         {"fb.inter.fill=loaded|later", "unknown fill 'later'"},
         {"fb.inter.latency=-1", "'-1' is not a number of seconds"},

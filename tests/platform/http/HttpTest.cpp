@@ -8,25 +8,19 @@
 #include <sstream>
 
 #include "platform/http/Http.h"
-#include "tests/platform/http/HttpWait.h"
+#include "tests/platform/http/HttpTestSupport.h"
 #include "tests/platform/http/TestServer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
+using farmherd::testing::ReadFile;
 using farmherd::testing::RunUntilWall;
 using farmherd::testing::TestServer;
 using platform::Http;
 using platform::HttpLimits;
 using platform::HttpResult;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Quick limits, so that a stall fails in about a second.
 HttpLimits Quick(uint64_t maxBytes = 1 << 20) {

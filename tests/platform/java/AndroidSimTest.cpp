@@ -67,7 +67,7 @@ TEST_F(AndroidSimTest, TheActivityLeadsToTheUtilitiesWhichAnswerAsConfigured) {
     EXPECT_FALSE(utils.CallStatic<bool>("isPackageInstalled", activity, "com.missing").value());
     EXPECT_EQ(utils.CallStatic<std::string>("getDeviceId", activity).value(), "dev-42");
     EXPECT_EQ(prefs.CallStatic<std::string>("getPlacementByKey", activity, "admob_inter").value(), "ca-inter");
-    EXPECT_EQ(prefs.CallStatic<std::string>("getPlacementByKey", activity, "facebook_inter").value(), "");
+    EXPECT_EQ(prefs.CallStatic<std::string>("getPlacementByKey", activity, "offers").value(), "") << "a key without a placement";
     EXPECT_EQ(prefs.CallStatic<int32_t>("getAdMode", activity).value(), 7);
     EXPECT_FALSE(prefs.CallStatic<bool>("isClientTrust", activity).value());
     EXPECT_EQ(activity.Call<std::string>("getInitTime").value(), "01/02/2026 03:04:05");

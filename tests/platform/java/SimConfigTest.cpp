@@ -24,7 +24,7 @@ TEST(SimConfigTest, AFileAndSettingsCombine) {
     })");
     Config c;
     ASSERT_EQ(LoadConfig(path, {"adMode=7", "placements.facebook_inter=fb-1", "fail.*=missing-method",
-                                "ads.interstitial=facebook_inter", "deviceId=dev"},
+                                "ads.interstitial=facebook_inter", "deviceId=dev", "fail.logFps=null"},
                          c),
               "");
     EXPECT_FALSE(c.hasInternet);
@@ -36,6 +36,7 @@ TEST(SimConfigTest, AFileAndSettingsCombine) {
     EXPECT_FLOAT_EQ(c.ads.showSeconds, 0.5f);
     EXPECT_EQ(c.ads.interstitial, "facebook_inter");
     EXPECT_EQ(c.failures.at("VeltaLogger.logFps"), FailKind::Exception);
+    EXPECT_EQ(c.failures.at("logFps"), FailKind::Null);
     EXPECT_EQ(c.failures.at("*"), FailKind::MissingMethod);
     EXPECT_EQ(c.dialogAnswer, "positive");
     EXPECT_EQ(c.deviceId, "dev");

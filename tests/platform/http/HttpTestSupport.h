@@ -1,7 +1,11 @@
 #pragma once
-// Runs engine frames until a condition holds, giving the download thread wall time.
+// Helpers for tests of downloads: frames until a condition holds (giving the download
+// thread wall time), and a whole file's bytes.
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -17,6 +21,14 @@ inline bool RunUntilWall(const std::function<bool()>& pred, double seconds = 10.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
+}
+
+// The bytes of the file (empty when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace farmherd::testing
