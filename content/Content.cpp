@@ -1,11 +1,13 @@
 #include "content/Content.h"
 
 #include "content/animals/AnimalTemplates.h"
+#include "content/world/WorldTemplates.h"
 
 namespace content {
 
 void RegisterContent() {
     RegisterAnimalTemplates();
+    RegisterWorldTemplates();
     RegisterAppPreLoadingScene();
     RegisterGameScene();
     RegisterAnimalsScene();

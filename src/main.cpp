@@ -8,7 +8,11 @@
 #include <iostream>
 #include <thread>
 
+#include "ads/SplashControllers.h"
+#include "app/AppPreLoadingStart.h"
 #include "content/Content.h"
+#include "content/world/MapLayout.h"
+#include "content/world/WorldTemplates.h"
 #include "src/cli/Numbers.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/app/Application.h"
@@ -17,9 +21,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/app/AtomicFile.h"
 #include "game/core/AutoPlay.h"
 #include "game/core/LevelController.h"
+#include "game/world/SpawnMapHelper.h"
 #include "platform/adsdk/Sandbox.h"
 #include "platform/java/AndroidSim.h"
 
@@ -51,7 +57,10 @@ struct Options {
     std::vector<std::string> simSets;
     std::string simRecord;
     std::string promoServer;
+    int location = -1;  // the world's start location and level (none: as stored)
+    int level = -1;
     std::string ads, adsFile;
+    std::string adController = "DefauldGlobalAdController";
 };
 
 // --autoplay: a bot plays rounds headless and may write a report of them.
@@ -164,6 +173,8 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--ads", o.ads, "Sandbox ad networks, e.g. \"admob.inter.fill=failed;fb.*.latency=2;*.rewarded.behaviour=close\"");
     cli.add_option("--ads-file", o.adsFile, "Sandbox ad networks: a file of such settings, one a line (--ads applies after it)");
+    cli.add_option("--ad-controller", o.adController, "The global ad controller start-up installs (default DefauldGlobalAdController)")
+        ->check(CLI::IsMember(GlobalAdsService::GlobalAdControllerNames()));
     AutoplayOptions ap;
     auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
     cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
@@ -171,6 +182,9 @@ int main(int argc, char** argv) {
         ->needs(autoplay);
     cli.add_option("--report", ap.report, "Autoplay: write a JSON array of the rounds to this file")->needs(autoplay);
     autoplay->excludes(frames)->excludes(seconds)->excludes("--scene");
+    cli.add_option("--location", o.location, "Start on this location: 0 rancho, 1 beach, 2 snow, 3 western, 4 jungle, 5 night")
+        ->check(CLI::Range(0, content::kLocationCount - 1));
+    cli.add_option("--level", o.level, "Start on this level (1 or more)")->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -237,6 +251,7 @@ int main(int argc, char** argv) {
     else
         cfg.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine::Init(std::move(cfg));
+    AppPreLoadingStart::SetAdControllerFactory([name = o.adController] { return GlobalAdsService::MakeGlobalAdController(name); });
     adsdk::Sandbox::Configure(ads.settings);
     Log::SetConsole(window ? stderr : stdout);
 
@@ -250,8 +265,11 @@ int main(int argc, char** argv) {
         Engine::Shutdown();
         return 1;
     }
-    // The level table: a round cannot start without it.
-    if (std::string error; !BalanceData::Load(error)) {
+    // The level table and the maps: a round cannot start without them.
+    std::string error;
+    auto table = BalanceData::Load(error);
+    if (table) error = content::CheckWorldContent(*table);
+    if (!error.empty()) {
         std::cerr << "farmherd: " << error << "\n";
         Engine::Shutdown();
         return 1;
@@ -264,6 +282,8 @@ int main(int argc, char** argv) {
         CrossPromoSystem::CrossPromo::RequestInterstitial();
         CrossPromoSystem::CrossPromo::RequestVideoInCut();
     }
+    if (o.location >= 0) PlayerPrefs::SetInt(SpawnMapHelper::kSelectedLocation, o.location);
+    if (o.level > 0) PlayerPrefs::SetInt(LevelController::PPK_LEVEL, o.level);
 
 #ifdef FARMHERD_HAS_WINDOW
     if (window) {

@@ -174,7 +174,7 @@ def generate(location, size):
         sys.exit(f"mapgen: {location} size {size}: only {len(points)} of {want} fill points fit")
 
     # Decor, kept off the fill points so items stand on clear ground.
-    for _ in range(int(50 + 20 * size)):
+    for _ in range(int(40 + 12 * size)):
         kind = rng.pick(style["decor"])
         x, z = rng.uniform(-h + 1, h - 1), rng.uniform(-h + 1, h - 1)
         if any(math.hypot(x - px, z - pz) < 1.6 for px, pz in points):

@@ -1,5 +1,6 @@
 #include "ads/plugin/KarvonaGlobalAdsDefauld.h"
 
+#include "ads/BaseCrossPromoControllers.h"
 #include "ads/plugin/AdManagerKarvona.h"
 #include "ads/plugin/Karvona.h"
 #include "crosspromo/CrossPromo.h"
@@ -84,10 +85,7 @@ void KarvonaGlobalAdsDefauld::Init() {
 }
 
 void KarvonaGlobalAdsDefauld::InstallCrossPromoCollaborators() {
-    // seam: BaseCrossPromoRequestController and BaseCrossPromoShowController (the standard
-    // cross-promo collaborators of the splash and mixed placements). Until they exist no
-    // collaborator is installed: the promo operations do nothing and the first start goes
-    // without its promo interstitial (and so without a banner).
+    GlobalAdsService::InstallStandardCrossPromo(_crossPromoRequest, _crossPromoShow);
 }
 
 void KarvonaGlobalAdsDefauld::ShowPromoThenBanner() {

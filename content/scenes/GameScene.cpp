@@ -1,9 +1,10 @@
-// The game scene: the camera, the test map, the round controller with its sounds, the
-// herd and the interface.
+// The game scene: the camera, the round controller with its sounds, the herd, the
+// interface and the world.
 #include "content/Content.h"
 #include "content/animals/AnimalTemplates.h"
 #include "content/scenes/GameSceneParts.h"
 #include "content/staging/StagingContent.h"
+#include "content/world/WorldTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/media/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "game/core/CameraController.h"
 #include "game/core/GameController.h"
 #include "game/core/Player.h"
+#include "game/world/SpawnMapHelper.h"
 
 using namespace engine;
 
@@ -34,8 +36,6 @@ void BuildGame(Scene) {
     auto* cameraController = cameraGo->AddComponent<CameraController>();
     ConfigureCameraViews(*cameraController);
 
-    BuildTestMap();
-
     GameObject* gcGo = GameObject::Create("GameController");
     gcGo->SetTag("GameController");
     auto* gc = gcGo->AddComponent<GameController>();
@@ -52,6 +52,9 @@ void BuildGame(Scene) {
     herd->timerEffect = TimerTextTemplate();
     // After the camera: the beam turns to face it.
     BuildUFO(&herd->transform());
+    // The map controller takes the herd when it is created, and the round controller
+    // picks the next round's location through its spawner.
+    gc->spawnMapHelper = BuildWorld();
     BuildGameUi(*gc);
 }
 

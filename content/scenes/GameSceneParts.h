@@ -1,6 +1,6 @@
 #pragma once
 // The parts of the game scene: its interface (the six windows, the coin balance, the
-// popups) and the plain test map with its fill points.
+// popups). The world is content/world/WorldTemplates.h.
 
 class GameController;
 
@@ -8,9 +8,5 @@ namespace content {
 
 // The canvas with the UIController, its windows and controls, bound to `gc`.
 void BuildGameUi(GameController& gc);
-
-// A plain fenced meadow sized by the level's MapSize, with a few rocks, the herd's
-// "PlayerPoint" and fill points on which loose animals are placed when the round loads.
-void BuildTestMap();
 
 }  // namespace content

@@ -223,6 +223,7 @@ void FenceRow(Transform& parent, const Theme& th, const MapRow& row) {
         GameObject* picket = Part(go->transform(), P::Box, {0, 0.55f, z}, {0.16f, 1.1f, 0.16f}, th.fence);
         picket->SetName("Picket");
         picket->SetTag("destroyableFence");
+        picket->SetLayer(kPicketLayer);
         // Rails between this picket and the next one belong to it, so they break with it.
         NoShadow(Part(picket->transform(), P::Box, {0, 0.1f, 0.0f}, {0.5f, 0.12f, step / 0.16f}, th.fenceRail));
         Solid(*picket, {0, 0, 0}, {4.0f, 1.0f, step / 0.16f});
@@ -301,7 +302,7 @@ void Decor(Transform& parent, const Theme& th, const MapThing& d) {
 
 void Border(Transform& parent, const Theme& th, int location, float half) {
     GameObject* border = GameObject::Create("Border", &parent);
-    const float segment = 6.0f;
+    const float segment = 9.0f;
     int perSide = int(std::ceil(half * 2 / segment));
     float len = half * 2 / float(perSide);
     for (int side = 0; side < 4; ++side)
@@ -343,6 +344,11 @@ void Border(Transform& parent, const Theme& th, int location, float half) {
 }  // namespace
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+void OnWorldLayer(GameObject& root) {
+    if (root.layer() == 0) root.SetLayer(kWorldLayer);
+    for (const auto& child : root.transform().children()) OnWorldLayer(*child);
+}
 
 std::shared_ptr<Material> SharedMaterial(const Color& c, bool lit) {
     auto& slot = PerRun<LookCache>::Get().materials[ColorKey(c, lit)];
@@ -391,6 +397,7 @@ GameObject* BuildMap(GameObject& root, const MapLayout& m, int location) {
     for (const MapThing& p : m.props) Prop(props->transform(), th, p);
     GameObject* decor = GameObject::Create("Decor", &t);
     for (const MapThing& d : m.decor) Decor(decor->transform(), th, d);
+    OnWorldLayer(root);
     return points;
 }
 
@@ -477,10 +484,8 @@ GameObject* BuildBoxModel(Transform& parent) {
     GameObject* m = GameObject::Create("BoxMesh", &parent);
     Color wood = Hex("#C98B4A"), plank = Hex("#8E5A2B");
     Part(m->transform(), P::Box, {0, 0.5f, 0}, {1.0f, 1.0f, 1.0f}, wood);
-    for (float s : {-1.0f, 1.0f}) {
-        Part(m->transform(), P::Box, {0, 0.5f, 0.5f * s}, {0.15f, 1.02f, 0.04f}, plank, {0, 0, 45});
-        Part(m->transform(), P::Box, {0.5f * s, 0.5f, 0}, {0.04f, 1.02f, 0.15f}, plank, {45, 0, 0});
-    }
+    // One diagonal plank through the box shows on two opposite faces.
+    Part(m->transform(), P::Box, {0, 0.5f, 0}, {0.15f, 1.25f, 1.04f}, plank, {0, 0, 45});
     GameObject* mark = Part(m->transform(), P::Sphere, {0, 1.02f, 0}, {0.45f, 0.08f, 0.45f}, Hex("#FFD23F"));
     mark->GetComponent<MeshRenderer>()->SetSharedMaterial(SharedMaterial(Hex("#FFD23F"), false));
     return m;
@@ -535,19 +540,23 @@ GameObject* BuildYardPen(Transform& parent, int location) {
     const Theme& th = ThemeOf(location);
     GameObject* pen = GameObject::Create("Pen", &parent);
     NoShadow(Part(pen->transform(), P::Cylinder, {0, 0.015f, 0}, {3.6f, 0.01f, 3.6f}, th.patch));
-    // Four sides of breakable pickets; the front one has a gap the herd runs through.
+    // Four sides of two breakable panels each (a post with its half of the rail); the
+    // front side's panels are short, leaving a gap the herd runs through.
     for (int side = 0; side < 4; ++side) {
         float rot = float(side) * 90.0f;
         Quaternion q = Quat::Euler(0, rot, 0);
-        for (int i = 0; i < 4; ++i) {
-            if (side == 0 && (i == 1 || i == 2)) continue;
-            Vector3 local = q * Vector3(-1.35f + 0.9f * float(i), 0, 1.8f);
-            GameObject* picket = Part(pen->transform(), P::Box, {local.x, 0.5f, local.z}, {0.14f, 1.0f, 0.14f},
-                                      th.fence, {0, rot, 0});
-            picket->SetName("Picket");
-            picket->SetTag("destroyableFence");
-            if (i < 3) NoShadow(Part(picket->transform(), P::Box, {3.2f, 0.1f, 0}, {6.4f, 0.1f, 0.5f}, th.fenceRail));
-            Solid(*picket, {0, 0, 0}, {6.4f, 1.0f, 2.0f});
+        for (int i = 0; i < 2; ++i) {
+            float half = side == 0 ? 0.6f : 1.8f;  // the rail's length
+            float from = i == 0 ? -1.8f : 1.8f - half;
+            Vector3 local = q * Vector3(from, 0, 1.8f);
+            GameObject* panel = Part(pen->transform(), P::Box, {local.x, 0.5f, local.z}, {0.14f, 1.0f, 0.14f},
+                                     th.fence, {0, rot, 0});
+            panel->SetName("Picket");
+            panel->SetTag("destroyableFence");
+            panel->SetLayer(kPicketLayer);
+            float len = half / 0.14f;
+            NoShadow(Part(panel->transform(), P::Box, {len / 2, 0.15f, 0}, {len, 0.1f, 0.5f}, th.fenceRail));
+            Solid(*panel, {len / 2, 0, 0}, {len, 1.0f, 2.0f});
         }
     }
     return pen;

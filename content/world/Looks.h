@@ -26,6 +26,17 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
+// The physics layer of everything the world places: not 0, whose contacts with the
+// herd's layer stop for the rest of the run once a level is passed.
+inline constexpr int kWorldLayer = 8;
+// Breakable pickets: touched by the herd, animals and tractors like the rest of the world,
+// but not by the yards' triggers.
+inline constexpr int kPicketLayer = 12;
+// A yard's trigger, which only looks for obstacles and paddock rails (kWorldLayer).
+inline constexpr int kYardLayer = 13;
+// Puts `root` and those of its descendants still on layer 0 on kWorldLayer.
+void OnWorldLayer(GameObject& root);
+
 Color Hex(const char* hex);
 // One shared material per colour (and lit flag) for the run.
 std::shared_ptr<engine::Material> SharedMaterial(const Color& c, bool lit = true);

@@ -16,6 +16,9 @@
 #include "game/core/Player.h"
 #include "game/core/UIController.h"
 #include "game/world/Animal.h"
+#include "game/world/MapController.h"
+#include "game/world/MapFillController.h"
+#include "game/world/SpawnMapHelper.h"
 
 using namespace engine;
 using GameAnalytics::GAME_EVENT;
@@ -52,9 +55,8 @@ void GameController::Awake() {
 void GameController::Start() {
     _levelData = LevelController::Instance()->GetCurrentLevelData();
     if (player) {
-        // seam: MapFillController.Instance.PlayerPoint (until the map fill lands, the
-        // scene's object named "PlayerPoint" marks the herd's spawn point)
-        if (GameObject* point = GameObject::Find("PlayerPoint")) player->transform().SetPosition(point->transform().position());
+        MapFillController* fill = MapFillController::Existing();
+        if (Transform* point = fill ? fill->PlayerPoint() : nullptr) player->transform().SetPosition(point->position());
         FaceWorldOrigin();
     }
     if (_ufo) {
@@ -94,7 +96,7 @@ void GameController::ActualStartGame() {
     if (_ufo) _ufo->PlacePlayer();
     if (cameraController) cameraController->CanMove = true;
     StartCoroutine(RoundTimer());
-    // seam: MapController.Instance.StartTractorsSpawn() (the level's tractor schedule)
+    if (MapController* map = MapController::Existing()) map->StartTractorsSpawn();
 }
 
 float GameController::RoundSeconds() const {
@@ -150,7 +152,7 @@ void GameController::LevelPassed() {
     }
     if (levels->CurrentLevel() >= 4) StartCoroutine(InterAfter(3.15f));
     if (cameraController) cameraController->MoveToWinPosition();
-    // seam: SpawnMapHelper.CheckOpenMap(levels->CurrentLevel()) (the next round's location)
+    if (spawnMapHelper) spawnMapHelper->CheckOpenMap(levels->CurrentLevel());
 }
 
 Routine GameController::WinAnimal(int level) {
@@ -181,9 +183,10 @@ void GameController::ShowInter() {
 void GameController::GameOverAfterTimer() {
     if (GameOver) return;
     isRestart() = true;
-    // seam: MapController.Instance.SpawnGameOverTractor(herd position), then
-    // MapController.Instance.DestroyAllSpawnedTractors() (the game-over tractor's hit opens
-    // the game-over window; without it the reload 5 s later ends the round)
+    if (MapController* map = MapController::Existing()) {
+        if (player) map->SpawnGameOverTractor(player->transform().position());
+        map->DestroyAllSpawnedTractors();
+    }
     if (cameraController) cameraController->ZoomIn();
     if (_uiController) _uiController->HideAllUI();
     _currentCatchAnimalCount = 0;

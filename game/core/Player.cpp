@@ -15,12 +15,16 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/Clock.h"
 #include "game/core/CoinController.h"
 #include "game/core/GameController.h"
 #include "game/core/TextParticle.h"
 #include "game/core/UIController.h"
 #include "game/world/Animal.h"
 #include "game/world/FriendlyAnimal.h"
+#include "game/world/MapController.h"
+#include "game/world/MapFillController.h"
+#include "game/world/Obstacles.h"
 
 using namespace engine;
 
@@ -249,7 +253,7 @@ void Player::ChooseAnimalToRemove() {
             mainCirclePointer->transform().SetLocalPosition(Vec3::zero);
         }
     }
-    // seam: MapController::Instance()->OnAnimalLost() (map controller)
+    if (MapController* map = MapController::Existing()) map->OnAnimalLost();
 }
 
 void Player::RemoveAnimalsAtGameOver() {
@@ -349,7 +353,8 @@ void Player::OnTriggerEnter(Collider& other) {
         auto* animal = go.GetComponent<Animal>();
         if (animal && !animal->isAttached && !animal->isParented && gameController && gameController->LetTakeAnimal) {
             animal->AddFreindAnimal(animal->transform());
-            // seam: MapFillController::Instance()->FilledSpawnPoints[at] = false (map fill)
+            if (MapFillController* fill = MapFillController::Existing())
+                if (auto it = fill->FilledSpawnPoints.find(at); it != fill->FilledSpawnPoints.end()) it->second = false;
             ShowPraiseWord(at);
         }
     } else if (go.CompareTag("FriendlyAnimal")) {
@@ -358,10 +363,7 @@ void Player::OnTriggerEnter(Collider& other) {
         Shake();
         PlaySound(&GameController::coinAudioSource);
     } else if (go.CompareTag("Clock")) {
-        // seam: Clock::CollideWithPlayer() (feedback helpers); until it lands its effect
-        // is done here: the clock can be taken once and adds 5 s.
-        other.SetEnabled(false);
-        if (gameController) gameController->AddTimeToTimer(5);
+        if (auto* clock = go.GetComponent<::Clock>()) clock->CollideWithPlayer();
         ShowTimerEffect(at, "+5 Sec");
     } else if (go.CompareTag("Coin")) {
         if (auto* coins = CoinController::Instance()) coins->Add(1);
@@ -378,13 +380,13 @@ void Player::OnTriggerEnter(Collider& other) {
     } else if (go.CompareTag("HayStack")) {
         EnterHay(go);
     } else if (go.CompareTag("Box")) {
-        // seam: Box::CollideWithPlayer() (obstacles and pick-ups)
+        if (auto* box = go.GetComponent<Box>()) box->CollideWithPlayer();
         PlaySound(&GameController::cbreakWood1AudioSource);
         Shake();
     } else if (go.CompareTag("indestructible")) {
         ObstacleHit(go);
     } else if (go.CompareTag("Bomb")) {
-        // seam: Bomb::CollideWithPlayer() (obstacles and pick-ups)
+        if (auto* bomb = go.GetComponent<Bomb>()) bomb->CollideWithPlayer();
         ObstacleHit(go);
     } else if (go.CompareTag("Trough") || go.CompareTag("Scarecrow") || go.CompareTag("Vila")) {
         KnockAway(go);
@@ -413,11 +415,8 @@ void Player::ObstacleHit(GameObject& obstacle) {
 }
 
 bool Player::HayIsActive() const {
-    // seam: Hay::isActive (obstacles and pick-ups); a stack that is gone, hidden or whose
-    // collider is off stands for a destroyed one until it lands.
-    if (!_hay || !_hay->activeInHierarchy()) return false;
-    auto* collider = _hay->GetComponent<Collider>();
-    return collider && collider->enabled();
+    Hay* hay = _hay ? _hay->GetComponent<Hay>() : nullptr;
+    return hay && hay->isActive;
 }
 
 void Player::EnterHay(GameObject& hay) {
@@ -427,7 +426,7 @@ void Player::EnterHay(GameObject& hay) {
     Shake();
     _speed = 0.0f;
     _tailSpeed = 0.1f;
-    // seam: Hay::CallDecreaseHayHP(this) (obstacles and pick-ups)
+    if (Hay* stack = hay.GetComponent<Hay>()) stack->CallDecreaseHayHP(this);
     ChooseAnimalToRemove();
     PlaySound(&GameController::cbreakWood2AudioSource);
     StopCoroutine(OnHayAnimalDestroy);
@@ -438,7 +437,7 @@ Routine Player::HayRoutine() {
     co_await WaitForSeconds{kHayPeriod};
     while (hayCollition && !SecondChanceOpen() && !RoundOver() && HayIsActive()) {
         Shake();
-        // seam: Hay::CallDecreaseHayHP(this) (obstacles and pick-ups)
+        if (Hay* stack = _hay ? _hay->GetComponent<Hay>() : nullptr) stack->CallDecreaseHayHP(this);
         ChooseAnimalToRemove();
         co_await WaitForSeconds{kHayPeriod};
     }

@@ -5,6 +5,7 @@
 #include "engine/media/Animator.h"
 #include "engine/physics/Collider.h"
 #include "game/core/Player.h"
+#include "game/world/MapController.h"
 
 using namespace engine;
 
@@ -45,9 +46,8 @@ Routine FriendlyAnimal::Run() {
 }
 
 Vector3 FriendlyAnimal::GetNextPoint() {
-    // seam: MapController::Instance()->GetRandomFriendlyAnimalSpawnPoint() (map controller);
-    // until it lands the creature's own place stands for the map's point.
-    Vector3 p = transform().position();
+    MapController* map = MapController::Existing();
+    Vector3 p = map ? map->GetRandomFriendlyAnimalSpawnPoint() : transform().position();
     if (Random::Range(0, 100) > 25) return p;
     Player* herd = _player ? _player.Get() : Player::getPlayer();
     GameObject* lead = herd ? herd->GetLodedAnimal() : nullptr;

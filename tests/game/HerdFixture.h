@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/animals/AnimalTemplates.h"
+#include "content/world/WorldTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
@@ -17,6 +18,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
 #include "game/world/Animal.h"
+#include "game/world/Obstacles.h"
 #include "tests/support/EngineFixture.h"
 
 namespace farmherd::testing {
@@ -26,6 +28,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAnimalTemplates();
+        content::RegisterWorldTemplates();
         UseTable(/*goal*/ 40, /*seconds*/ 60, /*speed*/ 10.0f);
     }
 
@@ -84,6 +87,16 @@ protected:
         auto* c = go->AddComponent<engine::BoxCollider>(engine::BoxColliderSettings{{}, {1, 1, 1}, true});
         herd->OnTriggerEnter(*c);
         return *c;
+    }
+
+    // A hay stack of the world's template that takes `health` hits, touching the head.
+    Hay* TouchHay(int health, const engine::Vector3& at = engine::Vector3(0.0f, 0.0f, 50.0f)) {
+        engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate("World/Hay_bale"), at,
+                                                     engine::Quat::identity);
+        Hay* hay = go->GetComponent<Hay>();
+        hay->hayHealth = hay->hayHealthBase = health;
+        herd->OnTriggerEnter(*hay->hayCollider);
+        return hay;
     }
 
     int TakenSlots() const { return herd->GetAnimalCount() - 1; }

@@ -33,6 +33,15 @@ protected:
         go->AddComponent<BoxCollider>(BoxColliderSettings{{}, {30.0f, 1.0f, 0.5f}, tag == "HayStack"});
         return go;
     }
+    // A hay stack of the world's template, stretched across the path at z, that takes
+    // ten hits before it breaks.
+    Hay* HayAcross(float z) {
+        GameObject* go = Instantiate(Resources::LoadTemplate("World/Hay_bale"), Vector3(0.0f, 0.0f, z), Quat::identity);
+        Hay* hay = go->GetComponent<Hay>();
+        hay->hayHealth = hay->hayHealthBase = 10;
+        hay->hayCollider->SetSize({30.0f, 1.6f, 0.5f});
+        return hay;
+    }
 };
 
 TEST_F(HerdScenario, TheHerdSweepsUpARowAndAFencePostKnocksItsLeadOff) {
@@ -90,7 +99,7 @@ TEST_F(HerdScenario, AHayStackInThePathHoldsTheHerdAndEatsAnAnimalEvery03Seconds
     RunSeconds(2.0);
     ASSERT_EQ(gc->CurrentCatchAnimalCount(), 7);
     RunSeconds(0.5);
-    GameObject* hay = Wall("HayStack", herd->transform().position().z + 3.0f);
+    Hay* hay = HayAcross(herd->transform().position().z + 3.0f);
     // Run until the head is in the stack.
     for (int i = 0; i < 120 && !herd->hayCollition; ++i) RunFrames(1);
     ASSERT_TRUE(herd->hayCollition);
@@ -102,8 +111,8 @@ TEST_F(HerdScenario, AHayStackInThePathHoldsTheHerdAndEatsAnAnimalEvery03Seconds
     RunSeconds(0.4);  // two more, at 0.6 and 0.9 s
     EXPECT_EQ(gc->CurrentCatchAnimalCount(), 3);
     EXPECT_EQ(herd->transform().position(), stopped) << "held in the stack";
-    // The stack is destroyed: it stops biting and (as the hay does) lets the herd go on.
-    hay->GetComponent<BoxCollider>()->SetEnabled(false);
+    // The stack is destroyed: it stops biting and lets the herd go on.
+    hay->destroyHay();
     herd->MoveAfterHayCollision();
     RunSeconds(1.0);
     EXPECT_EQ(gc->CurrentCatchAnimalCount(), 3);

@@ -9,6 +9,7 @@
 
 #include "ads/GlobalAds.h"
 #include "content/Content.h"
+#include "content/world/MapLayout.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -25,8 +26,11 @@
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
 #include "game/core/UIController.h"
+#include "game/world/FriendlyAnimal.h"
 #include "game/world/HideActivePanel.h"
+#include "game/world/MapController.h"
 #include "game/world/OpenAnimalsController.h"
+#include "game/world/PointsParent.h"
 #include "tests/support/EngineFixture.h"
 
 namespace farmherd::testing {
@@ -67,19 +71,37 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterContent();
+        UseOpenMeadow();
         GlobalAdsService::GlobalAds::Init(ads);
         engine::Random::InitState(7);
         UseTable(5, 30);
     }
 
-    // One range for every level; no loose animals are placed unless asked.
+    // These rounds are about the round, not the map: every map is an open meadow whose
+    // one fill point, the herd's, is the centre (so the herd starts facing +z).
+    static void UseOpenMeadow() {
+        for (int loc = 0; loc < content::kLocationCount; ++loc)
+            for (int size = 1; size <= content::kMapSizeCount; ++size)
+                engine::Resources::RegisterTemplate(
+                    std::string("Maps/") + content::LocationName(loc) + "_" + std::to_string(size),
+                    [](engine::GameObject& root) {
+                        engine::GameObject* points = engine::GameObject::Create("Points", &root.transform());
+                        engine::GameObject::Create("Point", &points->transform());
+                        points->AddComponent<PointsParent>()->SetPoints();
+                    });
+    }
+
+    // One range for every level; no loose animals are placed unless asked, and no yards,
+    // hay stacks or boxes.
     static void UseTable(int goal, int seconds, int animals = 0) {
         std::string error;
         auto table = BalanceData::Parse(
             "{\"levelsData\": [{\"FromLevel\": 1, \"ToLevel\": 1000, \"_mustCatchAnimals\": " + std::to_string(goal) +
                 ", \"_levelTime\": " + std::to_string(seconds) + ", \"_playerSpeed\": 10, \"MaxTractorCount\": 0" +
                 ", \"_minAnimalsAtStart\": " + std::to_string(animals) + ", \"_maxAnimalsAtStart\": " +
-                std::to_string(animals) + "}]}",
+                std::to_string(animals) +
+                ", \"_minYardGroupAtStart\": 0, \"_maxYardGroupAtStart\": 0, \"_minHayAtStart\": 0, \"_maxHayAtStart\": 0"
+                ", \"_timersInBox\": 0, \"_bombInBox\": 0, \"_coinInBox\": 0}]}",
             "test table", error);
         ASSERT_TRUE(table) << error;
         LevelController::Instance()->_balanceData = table;
@@ -89,6 +111,12 @@ protected:
     GameController* LoadGame() {
         engine::SceneManager::LoadScene(content::kGameIndex);
         EXPECT_TRUE(engine::Engine::RunUntil([] { return GameController::instance && Herd(); }, 60));
+        // No friendly animals run about the meadow either.
+        if (MapController* map = MapController::Existing()) {
+            map->friendlyAnimalTemplates.clear();
+            for (const auto& f : map->SpawnedFriendlyAnimals)
+                if (f) engine::DestroyImmediate(&f->gameObject());
+        }
         RunFrames(2);
         return Game();
     }

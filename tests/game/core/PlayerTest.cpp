@@ -137,6 +137,7 @@ TEST_F(HerdTest, AnObstacleThrowsTheLeadOffPromotesTheLastAnimalAndIsIgnoredFor0
     ASSERT_EQ(TakenSlots(), 3);
     for (Animal* a : joined) ASSERT_TRUE(a->isParented && !a->isAttached) << "settled";
     GameObject* oldLead = herd->LoadedAnimal();
+    Ref<GameObject> oldLeadRef = oldLead;
     Animal* last = joined[0];
     for (Animal* a : joined)
         if (a->TrianglePosition() > last->TrianglePosition()) last = a;
@@ -170,7 +171,7 @@ TEST_F(HerdTest, AnObstacleThrowsTheLeadOffPromotesTheLastAnimalAndIsIgnoredFor0
     RunSeconds(1.0);
     EXPECT_TRUE(last->isMoveToHead && last->isAttached && last->isParented) << "lead role";
     RunSeconds(5.0);
-    EXPECT_FALSE(Ref<GameObject>(oldLead)) << "destroyed after its tumble";
+    EXPECT_FALSE(oldLeadRef) << "destroyed after its tumble";
 }
 
 TEST_F(HerdTest, ASlotWhoseAnimalCannotBePromotedIsSkipped) {
@@ -211,7 +212,7 @@ TEST_F(HerdTest, AnActiveHayStackStopsTheHerdAndEatsAnAnimalOnEntryAndEvery03Sec
     herd->Freez = true;
     JoinAndSettle(6);
     ASSERT_EQ(TakenSlots(), 6);
-    Collider& hay = Touch("HayStack");
+    Hay* hay = TouchHay(10);
     EXPECT_TRUE(herd->hayCollition);
     EXPECT_FLOAT_EQ(herd->_speed, 0.0f);
     EXPECT_FLOAT_EQ(herd->_tailSpeed, 0.1f);
@@ -224,7 +225,7 @@ TEST_F(HerdTest, AnActiveHayStackStopsTheHerdAndEatsAnAnimalOnEntryAndEvery03Sec
         RunSeconds(s.wait);
         EXPECT_EQ(TakenSlots(), s.taken) << "at " << Time::time();
     }
-    herd->OnTriggerExit(hay);  // the head leaves the stack
+    herd->OnTriggerExit(*hay->hayCollider);  // the head leaves the stack
     EXPECT_FALSE(herd->hayCollition);
     EXPECT_FLOAT_EQ(herd->_speed, 10.0f);
     EXPECT_FLOAT_EQ(herd->_tailSpeed, 5.0f);
@@ -237,19 +238,18 @@ TEST_F(HerdTest, TheHayRoutineStopsWhenTheStackIsGoneOrTheSecondChanceOpens) {
     StartRound();
     herd->Freez = true;
     JoinAndSettle(6);
-    Collider& hay = Touch("HayStack");
+    Hay* hay = TouchHay(10);
     RunSeconds(0.4);
     EXPECT_EQ(TakenSlots(), 4);
-    hay.SetEnabled(false);  // the stack has been destroyed
+    hay->destroyHay();
     RunSeconds(1.0);
     EXPECT_EQ(TakenSlots(), 4);
 
-    Collider& second = Touch("HayStack");
+    TouchHay(10, {0.0f, 0.0f, 60.0f});
     EXPECT_EQ(TakenSlots(), 3);
     gc->inSecondChance = true;
     RunSeconds(1.0);
     EXPECT_EQ(TakenSlots(), 3);
-    (void)second;
 }
 
 TEST_F(HerdTest, AHayStackThatIsNoLongerActiveIsPassedThrough) {
@@ -296,9 +296,11 @@ TEST_F(HerdTest, AClockAddsFiveSecondsOnce) {
     MakeHerd();
     StartRound();
     int t = gc->TimerCurrentValue();
-    Collider& clock = Touch("Clock");
+    GameObject* clock = Instantiate(Resources::LoadTemplate("World/Clock"), Vector3(0, 0, 50), Quat::identity);
+    Collider& collider = *clock->GetComponent<Collider>();
+    herd->OnTriggerEnter(collider);
     EXPECT_EQ(gc->TimerCurrentValue(), t + 5);
-    EXPECT_FALSE(clock.enabled());
+    EXPECT_FALSE(collider.enabled());
 }
 
 // ---------------------------------------------------------------- steering and the tail
