@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/RunState.h"
 #include "content/ui/UiKit.h"
@@ -114,18 +116,22 @@ public:
             }
     }
     std::shared_ptr<Texture2D> Texture(bool grey, const std::string& name) const {
-        auto tex = std::make_shared<Texture2D>(kSize, kSize);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                Color c = _px[size_t(y) * kSize + size_t(x)];
-                if (grey) {
-                    float l = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
-                    l = 0.35f + 0.45f * l;  // a soft, even grey that still shows the shape
-                    c = Color(l, l, l, c.a);
-                }
-                tex->SetPixel(x, y, c);
+        std::vector<uint8_t> rgba(_px.size() * 4);
+        auto byte = [](float v) { return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+        for (size_t i = 0; i < _px.size(); ++i) {
+            Color c = _px[i];
+            if (grey) {
+                float l = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
+                l = 0.35f + 0.45f * l;  // a soft, even grey that still shows the shape
+                c = Color(l, l, l, c.a);
             }
-        tex->Apply();
+            rgba[i * 4 + 0] = byte(c.r);
+            rgba[i * 4 + 1] = byte(c.g);
+            rgba[i * 4 + 2] = byte(c.b);
+            rgba[i * 4 + 3] = byte(c.a);
+        }
+        auto tex = std::make_shared<Texture2D>(1, 1);
+        tex->WritePixels(rgba.data(), kSize, kSize);
         tex->SetName(name);
         return tex;
     }
@@ -212,14 +218,17 @@ struct IconCache {
 
 SpritePtr AnimalIcon(int kind, bool grey) {
     kind = std::clamp(kind, 0, kAnimalKindCount - 1);
-    SpritePtr& slot = PerRun<IconCache>::Get().icons[size_t(kind * 2 + (grey ? 1 : 0))];
-    if (!slot) {
+    auto& icons = PerRun<IconCache>::Get().icons;
+    SpritePtr& colour = icons[size_t(kind * 2)];
+    if (!colour) {
+        // One painting gives both pictures.
         Canvas painter;
         Paint(painter, kKinds[size_t(kind)]);
-        std::string name = std::string("Icon_") + kKinds[size_t(kind)].name + (grey ? "_grey" : "");
-        slot = MakeSprite(painter.Texture(grey, name), name);
+        std::string name = std::string("Icon_") + kKinds[size_t(kind)].name;
+        colour = MakeSprite(painter.Texture(false, name), name);
+        icons[size_t(kind * 2 + 1)] = MakeSprite(painter.Texture(true, name + "_grey"), name + "_grey");
     }
-    return slot;
+    return icons[size_t(kind * 2 + (grey ? 1 : 0))];
 }
 
 const std::string& AnimalKindName(int kind) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "content/staging/AnimalIcons.h"
 #include "content/staging/StagingUi.h"
@@ -145,19 +147,20 @@ void BuildFloatingText(GameObject& root, Color color, int fontSize, float lifeti
 // The beam: a soft trapezoid of light, brightest under the saucer.
 std::shared_ptr<Texture2D> BeamTexture() {
     constexpr int w = 64, h = 128;
-    auto tex = std::make_shared<Texture2D>(w, h);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
     for (int y = 0; y < h; ++y) {
-        float v = float(y) / float(h - 1);           // 0 at the ground, 1 at the saucer
-        float half = Mathf::Lerp(0.5f, 0.16f, v);     // half width as a fraction of the picture
+        float v = float(y) / float(h - 1);        // 0 at the ground, 1 at the saucer
+        float half = Mathf::Lerp(0.5f, 0.16f, v);  // half width as a fraction of the picture
         float alpha = Mathf::Lerp(0.35f, 0.85f, v);
         for (int x = 0; x < w; ++x) {
             float u = std::fabs((float(x) + 0.5f) / float(w) - 0.5f);
             float edge = Mathf::Clamp01((half - u) / 0.06f);
             float core = 1.0f - 0.45f * Mathf::Clamp01(u / half);
-            tex->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, alpha * edge * core));
+            rgba[(size_t(y) * w + size_t(x)) * 4 + 3] = uint8_t(alpha * edge * core * 255.0f + 0.5f);
         }
     }
-    tex->Apply();
+    auto tex = std::make_shared<Texture2D>(1, 1);
+    tex->WritePixels(rgba.data(), w, h);
     tex->SetName("UFOBeam");
     return tex;
 }
@@ -184,14 +187,14 @@ Vector2 GridPosition(int column, int row, int columns, int rows, Vector2 cell, V
 }
 
 GameObject* Pill(Transform& parent, const char* name, Color c, const std::string& label) {
-    GameObject* pill = Box(name, parent, {0.5f, 0.0f}, {0, 62}, {250, 86});
+    GameObject* pill = Box(name, parent, {0.5f, 0.0f}, {0, 58}, {250, 84});
     AddImage(*pill, c, 43)->SetRaycastTarget(false);
     AddText(*Fill("Label", pill->transform()), label, 38, Color::white());
     return pill;
 }
 
 Button* PriceButton(Transform& parent, int price) {
-    Button* buy = AddButton(parent, "BuyButton", {0.5f, 0.0f}, {0, 62}, {250, 86}, kBuy, "", 38);
+    Button* buy = AddButton(parent, "BuyButton", {0.5f, 0.0f}, {0, 58}, {250, 84}, kBuy, "", 38);
     Coin(buy->transform(), {0.5f, 0.5f}, {-62, 2}, 50);
     AddText(*Box("Price", buy->transform(), {0.5f, 0.5f}, {30, 2}, {150, 80}), std::to_string(price), 42,
             Color::white(), TextAnchor::MiddleCenter);
@@ -201,17 +204,17 @@ Button* PriceButton(Transform& parent, int price) {
 // The card's face: a tinted top, the picture and the name.
 void CardFace(GameObject& card, Color tint, const std::string& name) {
     AddImage(card, Color::white(), 36);
-    AddImage(*Box("Top", card.transform(), {0.5f, 1.0f}, {0, -125}, {300, 250}),
+    AddImage(*Box("Top", card.transform(), {0.5f, 1.0f}, {0, -115}, {300, 230}),
              Color::Lerp(tint, Color::white(), 0.65f), 36)
         ->SetRaycastTarget(false);
-    AddText(*Box("Name", card.transform(), {0.5f, 0.0f}, {0, 140}, {290, 56}), name, 38, kInk);
+    AddText(*Box("Name", card.transform(), {0.5f, 0.0f}, {0, 130}, {290, 56}), name, 38, kInk);
 }
 
 PurchaseItemUI* AnimalCard(Transform& page, int kind, Vector2 pos) {
-    GameObject* card = Box("Animal_" + std::to_string(kind), page, {0.5f, 0.5f}, pos, {300, 400});
+    GameObject* card = Box("Animal_" + std::to_string(kind), page, {0.5f, 0.5f}, pos, {300, 380});
     CardFace(*card, AnimalKindColor(kind), AnimalKindName(kind));
     auto picture = [&](Transform& parent, bool grey) {
-        auto* img = AddImage(*Box("Picture", parent, {0.5f, 1.0f}, {0, -125}, {220, 220}), Color::white());
+        auto* img = AddImage(*Box("Picture", parent, {0.5f, 1.0f}, {0, -115}, {200, 200}), Color::white());
         img->SetSprite(AnimalIcon(kind, grey));
         img->SetPreserveAspect(true);
         img->SetRaycastTarget(false);
@@ -229,7 +232,7 @@ PurchaseItemUI* AnimalCard(Transform& page, int kind, Vector2 pos) {
     ui->_unlockState = onSale;
 
     GameObject* owned = Fill("Owned", card->transform());
-    ui->_selectBtn = AddButton(owned->transform(), "SelectButton", {0.5f, 0.0f}, {0, 62}, {250, 86}, kSelect,
+    ui->_selectBtn = AddButton(owned->transform(), "SelectButton", {0.5f, 0.0f}, {0, 58}, {250, 84}, kSelect,
                                "SELECT", 38);
     ui->_purchaseState = owned;
 
@@ -246,13 +249,13 @@ PurchaseItemUI* AnimalCard(Transform& page, int kind, Vector2 pos) {
 }
 
 PurchaseItemUI* LocationCard(Transform& page, int location, Vector2 pos) {
-    GameObject* card = Box("Location_" + std::to_string(location), page, {0.5f, 0.5f}, pos, {470, 400});
+    GameObject* card = Box("Location_" + std::to_string(location), page, {0.5f, 0.5f}, pos, {470, 380});
     AddImage(*card, Color::white(), 36);
-    GameObject* picture = Box("Picture", card->transform(), {0.5f, 1.0f}, {0, -130}, {430, 230});
+    GameObject* picture = Box("Picture", card->transform(), {0.5f, 1.0f}, {0, -120}, {430, 210});
     AddImage(*picture, LocationSky(location), 28)->SetRaycastTarget(false);
-    AddImage(*Box("Ground", picture->transform(), {0.5f, 0.0f}, {0, 50}, {430, 100}), LocationGround(location), 28)
+    AddImage(*Box("Ground", picture->transform(), {0.5f, 0.0f}, {0, 46}, {430, 92}), LocationGround(location), 28)
         ->SetRaycastTarget(false);
-    AddText(*Box("Name", card->transform(), {0.5f, 0.0f}, {0, 140}, {440, 56}), LocationName(location), 40, kInk);
+    AddText(*Box("Name", card->transform(), {0.5f, 0.0f}, {0, 130}, {440, 56}), LocationName(location), 40, kInk);
 
     auto* ui = card->AddComponent<PurchaseItemUI>();
     ui->itemType = ItemType::Location;
@@ -260,17 +263,17 @@ PurchaseItemUI* LocationCard(Transform& page, int location, Vector2 pos) {
 
     ui->_unlockState = Fill("OnSale", card->transform());  // a location opens straight to owned
     GameObject* owned = Fill("Owned", card->transform());
-    ui->_selectBtn = AddButton(owned->transform(), "SelectButton", {0.5f, 0.0f}, {0, 62}, {300, 86}, kSelect,
+    ui->_selectBtn = AddButton(owned->transform(), "SelectButton", {0.5f, 0.0f}, {0, 58}, {300, 84}, kSelect,
                                "SELECT", 38);
     ui->_purchaseState = owned;
     GameObject* selected = Fill("Selected", card->transform());
     Pill(selected->transform(), "SelectedLabel", kSelected, "SELECTED");
     ui->_selectState = selected;
     GameObject* locked = Fill("Locked", card->transform());
-    AddImage(*Box("Shade", locked->transform(), {0.5f, 1.0f}, {0, -130}, {430, 230}), Color(0, 0, 0, 0.55f), 28)
+    AddImage(*Box("Shade", locked->transform(), {0.5f, 1.0f}, {0, -120}, {430, 210}), Color(0, 0, 0, 0.55f), 28)
         ->SetRaycastTarget(false);
     int level = ShopController::kLocationLevels[location];
-    AddText(*Box("Opens", locked->transform(), {0.5f, 1.0f}, {0, -130}, {430, 100}), "LEVEL " + std::to_string(level),
+    AddText(*Box("Opens", locked->transform(), {0.5f, 1.0f}, {0, -120}, {430, 100}), "LEVEL " + std::to_string(level),
             56, Color::white());
     Pill(locked->transform(), "LockedLabel", kLocked, "LOCKED");
     ui->_lockState = locked;
@@ -391,11 +394,11 @@ ShopController* BuildShopWindow(Transform& canvas, std::function<void()> onClose
                               Hex("#E94F37"), "X", 64);
 
     // Three pages: two of animals and one of locations, chosen by tabs or a swipe.
-    GameObject* view = Box("Pages", w, {0.5f, 0.5f}, {0, -95}, {1000, 1250});
+    GameObject* view = Box("Pages", w, {0.5f, 0.5f}, {0, -35}, {1000, 1180});
     PagedScrollView* pages = PagedView(*view, true);
     AddImage(*view, Color::clear());  // catches swipes between the cards
     Transform& content = pages->content()->transform();
-    const Vector2 animalCell{300, 400}, locationCell{470, 400}, gap{25, 25};
+    const Vector2 animalCell{300, 380}, locationCell{470, 380}, gap{25, 20};
     for (int p = 0; p < 2; ++p) {
         GameObject* page = Page(content, "Animals" + std::to_string(p + 1));
         for (int i = 0; i < 9; ++i) {
@@ -412,7 +415,7 @@ ShopController* BuildShopWindow(Transform& canvas, std::function<void()> onClose
     const char* tabNames[] = {"ANIMALS", "MORE", "PLACES"};
     std::vector<Ref<Image>> tabFaces;
     for (int i = 0; i < 3; ++i) {
-        Button* tab = AddButton(w, std::string("Tab") + tabNames[i], {0.5f, 1.0f}, {-330.0f + 330.0f * float(i), -335},
+        Button* tab = AddButton(w, std::string("Tab") + tabNames[i], {0.5f, 1.0f}, {-330.0f + 330.0f * float(i), -322},
                                 {300, 100}, i == 0 ? kSelected : kLocked, tabNames[i], 40);
         tabFaces.emplace_back(tab->transform().Find("Face")->gameObject().GetComponent<Image>());
         Ref<PagedScrollView> ref(pages);
@@ -425,14 +428,14 @@ ShopController* BuildShopWindow(Transform& canvas, std::function<void()> onClose
             if (tabFaces[i]) tabFaces[i]->SetColor(int(i) == page ? kSelected : kLocked);
     });
 
-    Button* random = AddButton(w, "RandomButton", {0.5f, 0.0f}, {-255, 150}, {470, 160}, kBuy, "", 48);
+    Button* random = AddButton(w, "RandomButton", {0.5f, 0.0f}, {-255, 238}, {470, 150}, kBuy, "", 48);
     AddText(*Box("Label", random->transform(), {0.5f, 0.5f}, {-90, 0}, {260, 120}), "RANDOM", 46, Color::white());
     Coin(random->transform(), {0.5f, 0.5f}, {105, 0}, 56);
     AddText(*Box("Price", random->transform(), {0.5f, 0.5f}, {178, 0}, {110, 120}), std::to_string(shop->_randomPrice),
             46, Color::white());
     shop->BuyRandomAnimalButton = &random->gameObject();
 
-    Button* reward = AddButton(w, "RewardCoinButton", {0.5f, 0.0f}, {255, 150}, {470, 160}, Hex("#9B5DE5"), "", 48);
+    Button* reward = AddButton(w, "RewardCoinButton", {0.5f, 0.0f}, {255, 238}, {470, 150}, Hex("#9B5DE5"), "", 48);
     AddText(*Box("Label", reward->transform(), {0.5f, 0.5f}, {-60, 18}, {300, 70}), "+100", 56, Color::white());
     AddText(*Box("Hint", reward->transform(), {0.5f, 0.5f}, {-60, -34}, {300, 50}), "WATCH AD", 32, Color::white());
     Coin(reward->transform(), {0.5f, 0.5f}, {140, 0}, 70);

@@ -9,6 +9,7 @@
 #include "game/core/GameController.h"
 #include "game/core/Player.h"
 #include "game/world/Animal.h"
+#include "game/world/MapFillController.h"
 
 using namespace engine;
 
@@ -21,10 +22,9 @@ void SetCanStart(bool value) {
 }
 
 Vector3 PlayerPointPosition() {
-    // seam: MapFillController::Instance()->PlayerPoint (map fill); until it lands the
-    // scene's object named "PlayerPoint" marks the herd's spawn point.
-    GameObject* point = GameObject::Find("PlayerPoint");
-    return point ? point->transform().position() : Vec3::zero;
+    MapFillController* fill = MapFillController::Existing();
+    Transform* point = fill ? fill->PlayerPoint() : nullptr;
+    return point ? point->position() : Vec3::zero;
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 
+#include "app/ScenesName.h"
+#include "content/Content.h"
 #include "content/staging/StagingContent.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
@@ -21,6 +23,7 @@
 #include "game/core/CoinController.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
+#include "game/core/Player.h"
 #include "game/world/OpenAnimalsController.h"
 #include "game/world/ShopController.h"
 #include "tests/support/EngineFixture.h"
@@ -160,6 +163,37 @@ TEST_F(StagingWindowTest, TheStartPanelShowsTheKindsAndATapAnywhereStartsTheRoun
     panels->ShowFinishPanel(6);
     RunFrames(60);
     Capture("unlock-panel.png");
+}
+
+TEST_F(StagingWindowTest, InTheGameSceneTheShopIsOpenedUsedAndClosedIntoTheNewChoice) {
+    PlayerPrefs::SetInt(CoinController::PPK_COINS, 500);
+    LevelController::Instance()->SetCurrentLevel(10);
+    content::RegisterContent();
+    SceneManager::LoadScene(SceneSystem::BuildIndex(SceneSystem::ScenesName::Game));
+    RunFrames(10);
+    Ref<GameController> first(GameController::Instance());
+    GameObject* open = GameObject::Find("ShopButton");
+    ASSERT_NE(open, nullptr);
+    Click(CentreOf(*open));
+    shop = FindObjectOfType<ShopController>();
+    ASSERT_TRUE(shop && shop->gameObject().activeInHierarchy());
+
+    Tap(CentreOf(shop->_animalItemsUi[1]->_buyBtn->gameObject()));
+    EXPECT_TRUE(ShopController::IsAnimalUnlocked(1));
+    EXPECT_EQ(CoinController::Instance()->Coins(), 500 - content::kAnimalPrices[1]);
+    Click(CentreOf(*GameObject::Find("TabPLACES")));
+    RunFrames(60);
+    Click(CentreOf(shop->_locationItemsUi[1]->_selectBtn->gameObject()));
+    EXPECT_EQ(PlayerPrefs::GetInt("SelectedLocation"), 1);
+    Capture("game-shop.png");
+
+    // Something changed: closing reloads the round with the Dog in the lead.
+    Tap(CentreOf(*GameObject::Find("CloseButton")));
+    RunFrames(10);
+    EXPECT_FALSE(first);
+    Player* herd = FindObjectOfType<Player>();
+    ASSERT_TRUE(herd && herd->LoadedAnimal());
+    EXPECT_NE(herd->LoadedAnimal()->name().find("Animal_1"), std::string::npos) << herd->LoadedAnimal()->name();
 }
 
 }  // namespace
