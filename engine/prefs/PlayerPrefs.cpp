@@ -1,5 +1,6 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,12 @@ struct Store {
     std::vector<ValueMap::value_type*> staged;
     bool deleteAllStaged = false;
     bool commitFailing = false;
+    bool rebuildPending = false;  // the file went bad and a fresh one could not be made yet
+    // The file the database was opened on, to notice it removed, replaced or cut short:
+    // without auto-vacuum a database file never shrinks by SQLite's own hand.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
     int64_t lastId = 0;  // the highest row id in use
     pid_t owner = 0;
     std::vector<PrefsDatabase::Change> changes;  // reused by every commit
@@ -94,15 +101,82 @@ Store& S() { return PerRun<Store>::Get(); }
 
 std::string PathOf(const Store& s) { return s.path.empty() ? DefaultDataDirectory() + "/prefs.sqlite" : s.path; }
 
+// Answers what is wrong with the file the store writes to, or empty when it is still the
+// one opened (and no shorter than it was); remembers its size.
+std::string FileDamage(Store& s) {
+    if (s.inode == 0) return {};
+    struct stat st {};
+    if (::stat(s.db->path().c_str(), &st) != 0) return "the file was removed";
+    if (st.st_dev != s.device || st.st_ino != s.inode) return "the file was replaced";
+    if (st.st_size < s.size) return "the file was cut short";
+    s.size = st.st_size;
+    return {};
+}
+
+void RememberFile(Store& s) {
+    struct stat st {};
+    if (s.db->path() != ":memory:" && ::stat(s.db->path().c_str(), &st) == 0) {
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.size = st.st_size;
+    } else {
+        s.device = 0;
+        s.inode = 0;
+        s.size = 0;
+    }
+}
+
+void Commit(Store& s, Locked* l);
+
+// The file was damaged by someone else while the game ran (truncated, overwritten,
+// removed or replaced): what is in memory is the truth. The bad file is moved aside
+// for inspection and a fresh one gets every value, so the next start resumes from here.
+void Rebuild(Store& s, Locked& l, const std::string& reason) {
+    const std::string path = s.db ? s.db->path() : PathOf(s);
+    s.db.reset();
+    std::string aside, error;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        aside = PrefsDatabase::MoveAside(path, &error);
+    } else {
+        // A log left by the removed file would be replayed into the new one.
+        std::filesystem::remove(path + "-wal", ec);
+        std::filesystem::remove(path + "-shm", ec);
+    }
+    auto out = PrefsDatabase::Open(path);
+    if (out.failure != PrefsDatabase::Failure::None) {
+        if (!s.commitFailing) l.Error("Cannot save preferences to " + path + ": " + reason + "; " + out.reason);
+        s.commitFailing = true;
+        s.rebuildPending = true;
+        return;
+    }
+    l.Error("The preferences database " + path + " was damaged while the game ran (" + reason + ")" +
+            (aside.empty() ? std::string() : "; moved it to " + aside) + "; saved every value again");
+    s.db = std::move(out.db);
+    s.owner = getpid();
+    s.rebuildPending = false;
+    RememberFile(s);
+    s.deleteAllStaged = true;
+    for (auto& e : s.values) s.Stage(e);
+    Commit(s, &l);
+}
+
 // `l` is null when nobody may be told (at process exit).
 void Commit(Store& s, Locked* l) {
+    if (s.rebuildPending && l) {
+        if (!s.staged.empty() || s.deleteAllStaged) Rebuild(s, *l, "the file could not be written again");
+        return;
+    }
     if (!s.db || (s.staged.empty() && !s.deleteAllStaged)) return;
+    if (l)
+        if (std::string damage = FileDamage(s); !damage.empty()) return Rebuild(s, *l, damage);
     s.changes.clear();
     for (const auto* e : s.staged)
         s.changes.push_back({e->second.id, e->first, e->second.live ? &e->second.value : nullptr});
     const auto out = s.db->Commit(s.deleteAllStaged, s.changes);
     s.changes.clear();
     if (!out.ok) {
+        if (out.unreadable && l) return Rebuild(s, *l, out.reason);
         // The staged changes stay for the next commit; one line per run of failures.
         if (!s.commitFailing && l) l->Error("Cannot save preferences to " + s.db->path() + ": " + out.reason);
         s.commitFailing = true;
@@ -132,6 +206,7 @@ PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
     Store& s = l.store;
     s.path = path;
     s.opened = true;
+    s.rebuildPending = false;
     s.db.reset();
     s.Clear();
     s.commitFailing = false;
@@ -164,6 +239,7 @@ PrefsOpenResult OpenAt(Locked& l, const std::string& path) {
         return fail("Cannot open the preferences database " + path + ": " + out.reason);
     s.db = std::move(out.db);
     s.owner = getpid();
+    RememberFile(s);
     s.values.reserve(out.rows.size());
     s.lastId = 0;
     for (auto& row : out.rows) {

@@ -338,6 +338,7 @@ PrefsDatabase::CommitOutcome PrefsDatabase::Commit(bool deleteAllFirst, const st
         CommitOutcome out;
         out.ok = false;
         out.reason = Message(_db, rc);
+        out.unreadable = IsUnreadableCode(rc);
         if (!sqlite3_get_autocommit(_db)) {
             sqlite3_step(_rollback);
             sqlite3_reset(_rollback);

@@ -59,6 +59,7 @@ public:
     struct CommitOutcome {
         bool ok = true;
         std::string reason;
+        bool unreadable = false;  // the file turned out corrupt or not a database
     };
     CommitOutcome Commit(bool deleteAllFirst, const std::vector<Change>& changes);
 

@@ -21,6 +21,7 @@ protected:
     void RunSeconds(double s) { Engine::RunSeconds(s); }
 
     const std::vector<std::string>& LogLines() const { return _lines; }
+    void ClearLog() { _lines.clear(); }
     bool Logged(const std::string& line) const;
     // Index of the first captured line equal to `line`, or -1.
     int LogIndex(const std::string& line) const;

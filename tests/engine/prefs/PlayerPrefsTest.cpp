@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -356,6 +357,38 @@ TEST_F(PlayerPrefsTest, AFullDiskIsReportedOnceTheGameCanAskAndALaterCommitCatch
     EXPECT_FALSE(PlayerPrefs::LastSaveFailed());
     EXPECT_TRUE(PlayerPrefs::AllSaved());
     EXPECT_EQ(StoredValue(path, "LEVEL_CURRENT"), "4");
+}
+
+// The database file damaged by something else while the game runs: the file is moved
+// aside once, the whole store is written again, and the next start finds everything.
+TEST_F(PlayerPrefsTest, ADatabaseReplacedTruncatedOrRemovedWhileRunningIsWrittenAgainWhole) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> faults = {
+        {"truncated", [](const std::string& p) { fs::resize_file(p, 0); }},
+        {"garbage", [](const std::string& p) { WriteFile(p + ".new", std::string(8192, 'x')); fs::rename(p + ".new", p); }},
+        {"removed", [](const std::string& p) { fs::remove(p); }},
+    };
+    for (const auto& [name, damage] : faults) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(PlayerPrefs::Open(path));
+        PlayerPrefs::SetInt("LEVEL_CURRENT", 7);
+        PlayerPrefs::SetString("SelectedAnimal", "3");
+        RunFrames(1);
+        damage(path);
+        PlayerPrefs::SetInt("COINS_COUNT", 120);
+        RunFrames(2);
+        EXPECT_EQ(LogCount("was damaged while the game ran"), 1);
+        EXPECT_FALSE(PlayerPrefs::LastSaveFailed());
+        EXPECT_EQ(StoredValue(path, "LEVEL_CURRENT"), "7");
+        EXPECT_EQ(StoredValue(path, "SelectedAnimal"), "3");
+        EXPECT_EQ(StoredValue(path, "COINS_COUNT"), "120");
+        Reopen();  // the next start
+        EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_CURRENT"), 7);
+        EXPECT_EQ(PlayerPrefs::GetInt("COINS_COUNT"), 120);
+        PlayerPrefs::Close();
+        ClearLog();
+    }
 }
 
 TEST_F(PlayerPrefsTest, AnUncreatableDirectoryIsAFailureNamingIt) {
