@@ -27,6 +27,23 @@ function(farmherd_test name)
   endif()
 endfunction()
 
+# farmherd_window_test(NAME SOURCES ... DEPS ...)
+#   A GoogleTest program that opens a real window. With xvfb-run its tests run once, all
+#   together, as NAME_xvfb under a virtual X server with Mesa's software GL; without it
+#   each test is registered and skips where there is no display. Labelled "window".
+function(farmherd_window_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window)
+    return()
+  endif()
+  farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} NO_DISCOVER)
+  add_test(NAME ${name}_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_xvfb PROPERTIES
+    LABELS window ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy" TIMEOUT 240)
+endfunction()
+
 # farmherd_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program.
 function(farmherd_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
