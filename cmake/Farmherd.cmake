@@ -27,26 +27,29 @@ function(farmherd_test name)
   endif()
 endfunction()
 
-# farmherd_window_test(NAME SOURCES ... DEPS ...)
-#   A GoogleTest program that opens a real window. With xvfb-run its tests run once, all
-#   together, as NAME_xvfb under a virtual X server with Mesa's software GL; without it
-#   each test is registered and skips where there is no display. Labelled "window".
-function(farmherd_window_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  find_program(XVFB_RUN xvfb-run)
-  if(NOT XVFB_RUN)
-    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window)
-    return()
-  endif()
-  farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} NO_DISCOVER)
-  add_test(NAME ${name}_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_xvfb PROPERTIES
-    LABELS window ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy" TIMEOUT 240)
-endfunction()
-
 # farmherd_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program.
 function(farmherd_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# farmherd_window_test(NAME SOURCES ... DEPS ... [TIMEOUT seconds])
+#   A GoogleTest program that opens real windows. With xvfb-run it is registered once,
+#   all its tests in one run under a virtual X server with Mesa's software GL; without
+#   it each test is registered and skips where there is no display.
+function(farmherd_window_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 240)
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window NO_DISCOVER)
+    add_test(NAME ${name}_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_xvfb PROPERTIES
+      LABELS window ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy" TIMEOUT ${ARG_TIMEOUT})
+  else()
+    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window)
+  endif()
 endfunction()

@@ -33,7 +33,7 @@ using namespace engine::render;
 
 namespace {
 
-class StagingWindowTest : public engine::testing::WindowFixture {
+class StagingWindowTest : public engine::testing::WindowTest {
 protected:
     // A scene with a camera, the shop window and the panels, as the game scene holds them.
     void BuildScreens() {

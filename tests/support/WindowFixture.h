@@ -1,22 +1,23 @@
 #pragma once
-// The engine on the virtual clock with a real window (Mesa's software GL under
-// Xvfb); a test skips where no display can be opened. Presses go through SDL's event
-// queue, as a player's do. Pictures are kept for a person to look at in
-// FARMHERD_SCREENSHOT_DIR when it is set. Link engine_render.
+// The engine on the virtual clock with a real window (under Xvfb in the suite): skips
+// where no display can be opened. A derived fixture's SetUp calls this one first and
+// returns when `window` is none.
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/render/Png.h"
 #include "engine/render/Window.h"
 #include "tests/support/EngineFixture.h"
 
 namespace engine::testing {
 
-class WindowFixture : public EngineTest {
+class WindowTest : public EngineTest {
 protected:
     void SetUp() override {
         if (!render::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -31,12 +32,13 @@ protected:
     }
     void TearDown() override {
         if (!window) return;
-        Engine::Shutdown();
+        Engine::Shutdown();  // while the window's GL context still exists
         window.reset();
         EngineTest::TearDown();
     }
 
-    // The window's picture after one more frame, also written as `name`.
+    // The next frame as drawn; kept under FARMHERD_SCREENSHOT_DIR (else the test's own
+    // temporary folder) as `name` for a person to look at.
     render::Image Capture(const std::string& name) {
         window->RequestCapture();
         RunFrames(1);
@@ -48,7 +50,8 @@ protected:
         return img;
     }
 
-    // A left-button press and release at a screen point (pixels, origin bottom-left).
+    // A left-button press and release at a screen point (pixels, origin bottom-left),
+    // through SDL's event queue as a player's are; a frame each.
     void Click(Vector2 screen) {
         int h = window->drawableHeight();
         for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
@@ -63,7 +66,7 @@ protected:
             RunFrames(1);
         }
     }
-    // A finger's touch and lift at a screen point.
+    // A finger's touch and lift at a screen point; a frame each.
     void Tap(Vector2 screen, int finger = 3) {
         for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
             SDL_Event e{};
