@@ -1,11 +1,9 @@
 // The shop and the start panel in a real window: cards, tabs and the tap catcher are
 // pressed with the mouse and with a finger through SDL's events, as a player does.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "app/ScenesName.h"
@@ -17,8 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Camera.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Png.h"
-#include "engine/render/Window.h"
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/CoinController.h"
@@ -30,33 +26,15 @@
 #include "game/core/UIController.h"
 #include "game/world/OpenAnimalsController.h"
 #include "game/world/ShopController.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 
 using namespace engine;
 using namespace engine::render;
 
 namespace {
 
-class StagingWindowTest : public engine::testing::EngineTest {
+class StagingWindowTest : public engine::testing::WindowTest {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
-    }
-    void TearDown() override {
-        if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
-    }
-
     // A scene with a camera, the shop window and the panels, as the game scene holds them.
     void BuildScreens() {
         SceneManager::RegisterScene("StagingScreens", 90, [this](Scene) {
@@ -71,16 +49,6 @@ protected:
         RunFrames(10);
     }
 
-    engine::render::Image Capture(const std::string& name) {
-        window->RequestCapture();
-        RunFrames(1);
-        engine::render::Image img = window->TakeCapture();
-        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
-        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(WritePng((dir / name).string(), img));
-        return img;
-    }
     // Red + green + blue of the pixel at a screen point (origin bottom-left).
     static int Brightness(const engine::render::Image& img, Vector2 at) {
         int x = std::clamp(int(at.x), 0, img.width - 1), y = std::clamp(img.height - 1 - int(at.y), 0, img.height - 1);
@@ -90,34 +58,6 @@ protected:
 
     Vector2 CentreOf(GameObject& go) { return RectTransform::Of(go).screenRect().center(); }
 
-    void Click(Vector2 screen) {
-        int h = window->drawableHeight();
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = h - int(screen.y);
-            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
-            SDL_PushEvent(&e);
-            RunFrames(1);
-        }
-    }
-    void Tap(Vector2 screen) {
-        for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.tfinger.fingerId = 3;
-            e.tfinger.x = screen.x / float(window->drawableWidth());
-            e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
-            e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
-            SDL_PushEvent(&e);
-            RunFrames(1);
-        }
-    }
-
-    std::unique_ptr<GameWindow> window;
     ShopController* shop = nullptr;
     OpenAnimalsController* panels = nullptr;
     int closes = 0;

@@ -2,6 +2,7 @@
 // The engine on the virtual clock with a real window (under Xvfb in the suite): skips
 // where no display can be opened. A derived fixture's SetUp calls this one first and
 // returns when `window` is none.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +48,36 @@ protected:
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(render::WritePng((dir / name).string(), img));
         return img;
+    }
+
+    // A left-button press and release at a screen point (pixels, origin bottom-left),
+    // through SDL's event queue as a player's are; a frame each.
+    void Click(Vector2 screen) {
+        int h = window->drawableHeight();
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = int(screen.x);
+            e.button.y = h - int(screen.y);
+            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
+            SDL_PushEvent(&e);
+            RunFrames(1);
+        }
+    }
+    // A finger's touch and lift at a screen point; a frame each.
+    void Tap(Vector2 screen, int finger = 3) {
+        for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = finger;
+            e.tfinger.x = screen.x / float(window->drawableWidth());
+            e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
+            e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+            SDL_PushEvent(&e);
+            RunFrames(1);
+        }
     }
 
     std::unique_ptr<render::GameWindow> window;
