@@ -216,7 +216,7 @@ void Obstacle(Transform& parent, const Theme& th, int location, const MapThing& 
 
 void FenceRow(Transform& parent, const Theme& th, const MapRow& row) {
     GameObject* go = Node(parent, "Fence", row.x, row.z, row.rot);
-    int pickets = std::max(2, int(std::lround(row.length / 1.1f)));
+    int pickets = std::max(2, int(std::lround(row.length / 1.5f)));
     float step = row.length / float(pickets);
     for (int i = 0; i < pickets; ++i) {
         float z = -row.length / 2 + step * (float(i) + 0.5f);
@@ -540,13 +540,14 @@ GameObject* BuildYardPen(Transform& parent, int location) {
     const Theme& th = ThemeOf(location);
     GameObject* pen = GameObject::Create("Pen", &parent);
     NoShadow(Part(pen->transform(), P::Cylinder, {0, 0.015f, 0}, {3.6f, 0.01f, 3.6f}, th.patch));
-    // Four sides of two breakable panels each (a post with its half of the rail); the
-    // front side's panels are short, leaving a gap the herd runs through.
+    // Breakable panels (a post with its rail) on the four sides, with a gap in the front
+    // that the herd runs through.
     for (int side = 0; side < 4; ++side) {
         float rot = float(side) * 90.0f;
         Quaternion q = Quat::Euler(0, rot, 0);
-        for (int i = 0; i < 2; ++i) {
-            float half = side == 0 ? 0.6f : 1.8f;  // the rail's length
+        // A whole side is one panel; the front has two short ones around its gap.
+        for (int i = 0; i < (side == 0 ? 2 : 1); ++i) {
+            float half = side == 0 ? 1.2f : 3.6f;  // the rail's length
             float from = i == 0 ? -1.8f : 1.8f - half;
             Vector3 local = q * Vector3(from, 0, 1.8f);
             GameObject* panel = Part(pen->transform(), P::Box, {local.x, 0.5f, local.z}, {0.14f, 1.0f, 0.14f},

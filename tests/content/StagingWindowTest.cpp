@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -23,7 +24,10 @@
 #include "game/core/CoinController.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
+#include "game/core/CameraController.h"
 #include "game/core/Player.h"
+#include "game/core/UFO.h"
+#include "game/core/UIController.h"
 #include "game/world/OpenAnimalsController.h"
 #include "game/world/ShopController.h"
 #include "tests/support/EngineFixture.h"
@@ -67,7 +71,7 @@ protected:
         RunFrames(10);
     }
 
-    void Capture(const std::string& name) {
+    engine::render::Image Capture(const std::string& name) {
         window->RequestCapture();
         RunFrames(1);
         engine::render::Image img = window->TakeCapture();
@@ -75,6 +79,13 @@ protected:
         auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(WritePng((dir / name).string(), img));
+        return img;
+    }
+    // Red + green + blue of the pixel at a screen point (origin bottom-left).
+    static int Brightness(const engine::render::Image& img, Vector2 at) {
+        int x = std::clamp(int(at.x), 0, img.width - 1), y = std::clamp(img.height - 1 - int(at.y), 0, img.height - 1);
+        const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * size_t(img.channels)];
+        return p[0] + p[1] + p[2];
     }
 
     Vector2 CentreOf(GameObject& go) { return RectTransform::Of(go).screenRect().center(); }
@@ -194,6 +205,37 @@ TEST_F(StagingWindowTest, InTheGameSceneTheShopIsOpenedUsedAndClosedIntoTheNewCh
     Player* herd = FindObjectOfType<Player>();
     ASSERT_TRUE(herd && herd->LoadedAnimal());
     EXPECT_NE(herd->LoadedAnimal()->name().find("Animal_1"), std::string::npos) << herd->LoadedAnimal()->name();
+}
+
+TEST_F(StagingWindowTest, TheUfoDropsTheHerdInUnderItsBeamAndLiftsItAwayAtTheWin) {
+    content::RegisterContent();
+    SceneManager::LoadScene(SceneSystem::BuildIndex(SceneSystem::ScenesName::Game));
+    RunFrames(50);  // the drop has landed and the beam is lit
+    GameController* round = GameController::Instance();
+    UFO* ufo = FindObjectOfType<UFO>();
+    Player* herd = FindObjectOfType<Player>();
+    ASSERT_TRUE(round && ufo && herd);
+    // Hide the menu so that the view is seen.
+    if (round->_uiController) round->_uiController->HideAllUI();
+    RunFrames(2);
+    engine::render::Image drop = Capture("ufo-drop.png");
+    Camera* cam = Camera::main();
+    // The beam lights the ground under the saucer: brighter than the ground beside it.
+    Vector3 mid = herd->transform().position() + Vector3(0, 2.0f, 0);
+    Vector3 side = mid + cam->transform().right() * 6.0f;
+    Vector3 a = cam->WorldToScreenPoint(mid), b = cam->WorldToScreenPoint(side);
+    EXPECT_GT(Brightness(drop, {a.x, a.y}), Brightness(drop, {b.x, b.y}) + 20);
+
+    round->ActualStartGame();
+    RunSeconds(1.5);
+    ASSERT_FALSE(ufo->gameObject().activeSelf()) << "it has flown off";
+    round->UpdateAnimalCount(round->MustCatchAnimals());  // the goal is reached
+    RunSeconds(1.2);
+    CameraController* view = FindObjectOfType<CameraController>();
+    EXPECT_NEAR(view->transform().position().y, view->winPositionOffset.y, 0.05f) << "the camera swung to the win view";
+    Capture("ufo-lift.png");
+    RunSeconds(1.3);
+    EXPECT_FALSE(ufo->animalsParent->activeSelf()) << "the herd is gone";
 }
 
 }  // namespace
