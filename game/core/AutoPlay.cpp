@@ -147,6 +147,7 @@ void AutoPlay::Track(GameController& gc) {
         _target = nullptr;
         _hazardsFoundAt = -1;
         _animalsFoundAt = -1;
+        _unreachable.clear();
         _lookedAt = -1;
         _continueTappedAt = -1;
         ReleaseStick();
@@ -231,6 +232,19 @@ void AutoPlay::Steer(GameController& gc) {
     double now = Time::timeAsDouble();
     Vector3 head = gc.player->transform().position();
     auto* current = dynamic_cast<Animal*>(_target.Get());
+    // A target the herd gets no closer to (behind a fence, in a yard) is left alone for a
+    // while and another one is chased.
+    if (current) {
+        float d = Vec3::Distance(current->transform().position(), head);
+        if (d < _targetDistance - 1.0f) {
+            _targetDistance = d;
+            _closerAt = now;
+        } else if (now - _closerAt > 2.5) {
+            _unreachable.push_back({current->InstanceId(), now + 10.0});
+            current = nullptr;
+        }
+    }
+    std::erase_if(_unreachable, [now](const auto& u) { return u.second <= now; });
     if (!current || !IsLoose(*current) || now - _targetChosenAt > 1.5) {
         // The animals on the map are looked up every 1.5 s; which of them are loose and
         // where they stand, at every choice.
@@ -244,8 +258,15 @@ void AutoPlay::Steer(GameController& gc) {
         for (const Ref<Animal>& ref : _animals) {
             Animal* a = ref.Get();
             if (!a || !IsLoose(*a)) continue;
+            const uint64_t id = a->InstanceId();
+            if (std::any_of(_unreachable.begin(), _unreachable.end(), [id](const auto& u) { return u.first == id; }))
+                continue;
             float d = Vec3::Distance(a->transform().position(), head);
             if (!best || d < bestDistance) best = a, bestDistance = d;
+        }
+        if (best != _target.Get()) {
+            _targetDistance = best ? Vec3::Distance(best->transform().position(), head) : 0.0f;
+            _closerAt = now;
         }
         _target = best;
         _targetChosenAt = now;

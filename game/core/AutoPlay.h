@@ -68,6 +68,9 @@ private:
     engine::Vector3 _startDirection{0, 0, 1};
     engine::Ref<engine::Object> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
+    float _targetDistance = 0;  // the closest the herd has come to the target
+    double _closerAt = -1;      // game time it last came closer
+    std::vector<std::pair<uint64_t, double>> _unreachable;  // animals left alone, until when
     int _steeredAtFrame = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
     double _hazardsFoundAt = -1;

@@ -1,6 +1,4 @@
 #include "game/core/Player.h"
-#include "engine/media/Camera.h"
-#include "game/core/CameraController.h"
 
 #include <algorithm>
 
@@ -10,11 +8,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/Camera.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/CameraController.h"
 #include "game/core/Clock.h"
 #include "game/core/CoinController.h"
 #include "game/core/GameController.h"
