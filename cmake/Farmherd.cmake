@@ -33,3 +33,23 @@ function(farmherd_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# farmherd_window_test(NAME SOURCES ... DEPS ... [TIMEOUT seconds])
+#   A GoogleTest program that opens real windows. With xvfb-run it is registered once,
+#   all its tests in one run under a virtual X server with Mesa's software GL; without
+#   it each test is registered and skips where there is no display.
+function(farmherd_window_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 240)
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window NO_DISCOVER)
+    add_test(NAME ${name}_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_xvfb PROPERTIES
+      LABELS window ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy" TIMEOUT ${ARG_TIMEOUT})
+  else()
+    farmherd_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} LABELS window)
+  endif()
+endfunction()

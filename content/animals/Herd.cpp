@@ -16,6 +16,7 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
+#include "game/core/Props.h"
 
 using namespace engine;
 
@@ -40,6 +41,10 @@ GameObject* BuildMainCircle(Transform& head) {
     ModelPart(marker->transform(), PrimitiveType::Cylinder, Hex("#5FA843"), {0, 0.03f, 0}, {1.4f, 0.03f, 1.4f});
     GameObject* crown = GameObject::Create("Crown", &marker->transform());
     crown->transform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+    auto* spin = crown->AddComponent<ObjectRotator>();  // a slow turn about its upright
+    spin->_rotationSpeed = 9.0f;
+    spin->_randomizeStartRotation = false;
+    spin->_y = true;
     Transform& c = crown->transform();
     ModelPart(c, PrimitiveType::Cylinder, gold, {0, 0, 0}, {0.5f, 0.16f, 0.5f});
     for (int i = 0; i < 5; ++i) {

@@ -343,7 +343,7 @@ UFO* BuildUFO(Transform* herdHead) {
     auto* sprite = beam->AddComponent<SpriteRenderer>();
     sprite->SetSprite(BeamTexture());
     sprite->SetSize({6.5f, 9.0f});
-    sprite->SetColor(Color(1, 1, 1, 0.6f));
+    sprite->SetColor(Color(1, 1, 1, 0.75f));
     sprite->SetCastShadows(false);
     auto material = std::make_shared<Material>(Hex("#D4FF9E"), "Beam");
     material->SetMode(MaterialMode::Transparent);

@@ -95,6 +95,24 @@ void WindowInput::UpdateSizes() {
 void WindowInput::Poll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    // A pad plugged in before the window opened sends no added event; one whose added
+    // event came before it could be opened is found here too.
+    if (!_pad)
+        for (int i = 0; i < SDL_NumJoysticks() && !_pad; ++i)
+            if (SDL_IsGameController(i)) OpenPad(i);
+}
+
+void WindowInput::OpenPad(int deviceIndex) {
+    _pad = SDL_GameControllerOpen(deviceIndex);
+    // Motion before the pad was open was not delivered: start from where the stick is.
+    if (_pad) ReadStick();
+}
+
+void WindowInput::ReadStick() {
+    float x = float(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+    float y = float(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
+    // The stick's y grows downwards; the game's grows up.
+    Input::SetGamepadStick({std::clamp(x, -1.0f, 1.0f), std::clamp(-y, -1.0f, 1.0f)});
 }
 
 void WindowInput::Handle(const SDL_Event& e) {
@@ -135,7 +153,7 @@ void WindowInput::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-            if (!_pad) _pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!_pad) OpenPad(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(_pad)) == e.cdevice.which) {
@@ -145,12 +163,8 @@ void WindowInput::Handle(const SDL_Event& e) {
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (_pad && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
-                float x = float(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
-                float y = float(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
-                // The stick's y grows downwards; the game's grows up.
-                Input::SetGamepadStick({std::clamp(x, -1.0f, 1.0f), std::clamp(-y, -1.0f, 1.0f)});
-            }
+            if (_pad && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
+                ReadStick();
             break;
         default: break;
     }

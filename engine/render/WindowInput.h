@@ -38,6 +38,8 @@ private:
     void Key(const SDL_Event& e, bool down);
     void Quit();
     void ReleaseAll();
+    void OpenPad(int deviceIndex);
+    void ReadStick();
 
     SDL_Window* _window;
     SDL_GameController* _pad = nullptr;

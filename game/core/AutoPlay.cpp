@@ -146,6 +146,7 @@ void AutoPlay::Track(GameController& gc) {
         _seenAt = now;
         _target = nullptr;
         _hazardsFoundAt = -1;
+        _animalsFoundAt = -1;
         _lookedAt = -1;
         _continueTappedAt = -1;
         ReleaseStick();
@@ -231,10 +232,18 @@ void AutoPlay::Steer(GameController& gc) {
     Vector3 head = gc.player->transform().position();
     auto* current = dynamic_cast<Animal*>(_target.Get());
     if (!current || !IsLoose(*current) || now - _targetChosenAt > 1.5) {
+        // The animals on the map are looked up every 1.5 s; which of them are loose and
+        // where they stand, at every choice.
+        if (_animalsFoundAt < 0 || now - _animalsFoundAt >= 1.5) {
+            _animalsFoundAt = now;
+            _animals.clear();
+            for (Animal* a : FindObjectsOfType<Animal>()) _animals.push_back(a);
+        }
         Animal* best = nullptr;
         float bestDistance = 0;
-        for (Animal* a : FindObjectsOfType<Animal>()) {
-            if (!IsLoose(*a)) continue;
+        for (const Ref<Animal>& ref : _animals) {
+            Animal* a = ref.Get();
+            if (!a || !IsLoose(*a)) continue;
             float d = Vec3::Distance(a->transform().position(), head);
             if (!best || d < bestDistance) best = a, bestDistance = d;
         }

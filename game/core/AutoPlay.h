@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
+class Animal;
 class GameController;
 
 class AutoPlay {
@@ -70,6 +71,8 @@ private:
     int _steeredAtFrame = 0;
     std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
     double _hazardsFoundAt = -1;
+    std::vector<engine::Ref<Animal>> _animals;  // on the map, loose or not
+    double _animalsFoundAt = -1;
     bool _stickHeld = false;
     engine::Vector2 _stickOrigin{0.0f};
     engine::Vector2 _stickValue{0.0f};

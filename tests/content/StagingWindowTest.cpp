@@ -1,10 +1,9 @@
 // The shop and the start panel in a real window: cards, tabs and the tap catcher are
 // pressed with the mouse and with a finger through SDL's events, as a player does.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "app/ScenesName.h"
@@ -16,43 +15,26 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Camera.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Png.h"
-#include "engine/render/Window.h"
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/CoinController.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
+#include "game/core/CameraController.h"
 #include "game/core/Player.h"
+#include "game/core/UFO.h"
+#include "game/core/UIController.h"
 #include "game/world/OpenAnimalsController.h"
 #include "game/world/ShopController.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 
 using namespace engine;
 using namespace engine::render;
 
 namespace {
 
-class StagingWindowTest : public engine::testing::EngineTest {
+class StagingWindowTest : public engine::testing::WindowTest {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
-    }
-    void TearDown() override {
-        if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
-    }
-
     // A scene with a camera, the shop window and the panels, as the game scene holds them.
     void BuildScreens() {
         SceneManager::RegisterScene("StagingScreens", 90, [this](Scene) {
@@ -67,46 +49,15 @@ protected:
         RunFrames(10);
     }
 
-    void Capture(const std::string& name) {
-        window->RequestCapture();
-        RunFrames(1);
-        engine::render::Image img = window->TakeCapture();
-        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
-        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(WritePng((dir / name).string(), img));
+    // Red + green + blue of the pixel at a screen point (origin bottom-left).
+    static int Brightness(const engine::render::Image& img, Vector2 at) {
+        int x = std::clamp(int(at.x), 0, img.width - 1), y = std::clamp(img.height - 1 - int(at.y), 0, img.height - 1);
+        const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * size_t(img.channels)];
+        return p[0] + p[1] + p[2];
     }
 
     Vector2 CentreOf(GameObject& go) { return RectTransform::Of(go).screenRect().center(); }
 
-    void Click(Vector2 screen) {
-        int h = window->drawableHeight();
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = h - int(screen.y);
-            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
-            SDL_PushEvent(&e);
-            RunFrames(1);
-        }
-    }
-    void Tap(Vector2 screen) {
-        for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.tfinger.fingerId = 3;
-            e.tfinger.x = screen.x / float(window->drawableWidth());
-            e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
-            e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
-            SDL_PushEvent(&e);
-            RunFrames(1);
-        }
-    }
-
-    std::unique_ptr<GameWindow> window;
     ShopController* shop = nullptr;
     OpenAnimalsController* panels = nullptr;
     int closes = 0;
@@ -194,6 +145,37 @@ TEST_F(StagingWindowTest, InTheGameSceneTheShopIsOpenedUsedAndClosedIntoTheNewCh
     Player* herd = FindObjectOfType<Player>();
     ASSERT_TRUE(herd && herd->LoadedAnimal());
     EXPECT_NE(herd->LoadedAnimal()->name().find("Animal_1"), std::string::npos) << herd->LoadedAnimal()->name();
+}
+
+TEST_F(StagingWindowTest, TheUfoDropsTheHerdInUnderItsBeamAndLiftsItAwayAtTheWin) {
+    content::RegisterContent();
+    SceneManager::LoadScene(SceneSystem::BuildIndex(SceneSystem::ScenesName::Game));
+    RunFrames(50);  // the drop has landed and the beam is lit
+    GameController* round = GameController::Instance();
+    UFO* ufo = FindObjectOfType<UFO>();
+    Player* herd = FindObjectOfType<Player>();
+    ASSERT_TRUE(round && ufo && herd);
+    // Hide the menu so that the view is seen.
+    if (round->_uiController) round->_uiController->HideAllUI();
+    RunFrames(2);
+    engine::render::Image drop = Capture("ufo-drop.png");
+    Camera* cam = Camera::main();
+    // The beam lights the ground under the saucer: brighter than the ground beside it.
+    Vector3 mid = herd->transform().position() + Vector3(0, 2.0f, 0);
+    Vector3 side = mid + cam->transform().right() * 6.0f;
+    Vector3 a = cam->WorldToScreenPoint(mid), b = cam->WorldToScreenPoint(side);
+    EXPECT_GT(Brightness(drop, {a.x, a.y}), Brightness(drop, {b.x, b.y}) + 20);
+
+    round->ActualStartGame();
+    RunSeconds(1.5);
+    ASSERT_FALSE(ufo->gameObject().activeSelf()) << "it has flown off";
+    round->UpdateAnimalCount(round->MustCatchAnimals());  // the goal is reached
+    RunSeconds(1.2);
+    CameraController* view = FindObjectOfType<CameraController>();
+    EXPECT_NEAR(view->transform().position().y, view->winPositionOffset.y, 0.05f) << "the camera swung to the win view";
+    Capture("ufo-lift.png");
+    RunSeconds(1.3);
+    EXPECT_FALSE(ufo->animalsParent->activeSelf()) << "the herd is gone";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tools/promo-video/PromoVideo.h"
 
 namespace {
@@ -36,31 +36,17 @@ Rgb PixelAt(const render::Image& img, Vector2 p) {
     return {px[0], px[1], px[2]};
 }
 
-class PromoWindowTest : public engine::testing::EngineTest {
+class PromoWindowTest : public engine::testing::WindowTest {
 protected:
     void SetUp() override {
-        if (!render::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        render::WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = render::GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
+        WindowTest::SetUp();
+        if (!window) return;
         AppOptions app;
         app.dataDir = engine::testing::FreshTempDir("data");
         ASSERT_TRUE(Application::Configure(app));
         content::RegisterPromoScreens();
         CrossPromo::Init();
     }
-    void TearDown() override {
-        if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<render::GameWindow> window;
 };
 
 TEST_F(PromoWindowTest, TheInterstitialDrawsItsVideoAndItsButtonOverTheGame) {

@@ -17,7 +17,7 @@
 #include "rate/RateUIController.h"
 #include "rate/RateUS.h"
 #include "session/ApplicationStates.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -45,36 +45,12 @@ bool Near(Rgb a, const char* hex, int tolerance = 24) {
 
 std::string Describe(Rgb p) { return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b); }
 
-class RateWindowTest : public engine::testing::EngineTest {
+class RateWindowTest : public engine::testing::WindowTest {
 protected:
     void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
-        content::RegisterRateUSPopup();
-    }
-    void TearDown() override {
+        WindowTest::SetUp();
         if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
-    }
-
-    render::Image Capture(const std::string& saveAs) {
-        window->RequestCapture();
-        RunFrames(1);
-        render::Image img = window->TakeCapture();
-        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
-        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(WritePng((dir / saveAs).string(), img));
-        return img;
+        content::RegisterRateUSPopup();
     }
 
     void Click(Vector2 screen) {
@@ -104,7 +80,6 @@ protected:
         return c.gameObject().GetComponent<RectTransform>()->screenRect().center();
     }
 
-    std::unique_ptr<GameWindow> window;
 };
 
 TEST_F(RateWindowTest, ThePromptIsDrawnAndAClickedStarFillsTheStarsUpToIt) {

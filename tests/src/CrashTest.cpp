@@ -36,6 +36,10 @@ struct Stored {
 // Reads the store as the next start would, through a connection of its own.
 Stored ReadStore(const std::string& path) {
     Stored s;
+    if (!fs::exists(path)) {  // killed before the store was first written
+        s.whole = true;
+        return s;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -62,8 +66,16 @@ Stored ReadStore(const std::string& path) {
     return s;
 }
 
-// Starts the program with its output in `logPath`, kills it after `ms`, waits.
-void RunAndKill(const std::vector<std::string>& args, const std::string& logPath, int ms) {
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Starts the program with its output in `logPath`; once it has logged `waitFor` (or at
+// once when that is empty; at most 5 s) kills it `ms` later, and waits for it.
+void RunAndKill(const std::vector<std::string>& args, const std::string& logPath, const std::string& waitFor, int ms) {
     std::vector<std::string> all{FARMHERD_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -76,17 +88,14 @@ void RunAndKill(const std::vector<std::string>& args, const std::string& logPath
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, FARMHERD_BINARY, &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!waitFor.empty() && ReadFile(logPath).find(waitFor) == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 TEST(CrashTest, TwoHundredKillsLoseNothingSavedAndCorruptNothing) {
@@ -97,11 +106,13 @@ TEST(CrashTest, TwoHundredKillsLoseNothingSavedAndCorruptNothing) {
     Stored promised;     // the last state reported as saved
     int mostPassed = 0;  // the highest level reported passed
     std::mt19937 rng(20261225);
-    std::uniform_int_distribution<int> moment(15, 160);
+    std::uniform_int_distribution<int> moment(5, 150);
     int killsAfterASave = 0;
     for (int i = 0; i < 200; ++i) {
+        // Every other run is killed at any moment from start-up on, the others only once
+        // play has saved something, however loaded the machine is.
         RunAndKill({"--headless", "--autoplay", "--rounds", "100000", "--seed", std::to_string(i), "--data-dir", dir},
-                   log, moment(rng));
+                   log, i % 2 ? "AUTOPLAY: SAVED" : "", i % 2 ? moment(rng) / 3 : moment(rng));
         const std::string out = ReadFile(log);
         EXPECT_EQ(out.find("moved it to"), std::string::npos) << "run " << i << " had to repair the store";
         std::istringstream lines(out);
@@ -124,7 +135,7 @@ TEST(CrashTest, TwoHundredKillsLoseNothingSavedAndCorruptNothing) {
         EXPECT_GE(now.unlocked, promised.unlocked) << "run " << i;
         if (::testing::Test::HasFailure()) break;
     }
-    EXPECT_GT(killsAfterASave, 20);  // the kills did land in the middle of play
+    EXPECT_GE(killsAfterASave, 90);  // the kills did land in the middle of play
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
 }

@@ -89,6 +89,7 @@ TEST(ProgramTest, BadOptionsPrintTheUsageAndExitTwo) {
         {"--headless", "--autoplay", "--rounds", "-2"},
         {"--headless", "--rounds", "3"},
         {"--headless", "--report", "r.json"},
+        {"--headless", "--ad-controller", "NoSuch"},
     };
     for (const auto& args : cases) {
         Outcome r = Farmherd(args);

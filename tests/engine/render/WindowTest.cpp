@@ -27,7 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace engine::render {
 namespace {
@@ -74,43 +74,18 @@ Rect ScreenRectOf(const char* name) {
     return rt ? rt->screenRect() : Rect{};
 }
 
-class WindowTest : public engine::testing::EngineTest {
+class RenderWindowTest : public engine::testing::WindowTest {
 protected:
     void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
+        WindowTest::SetUp();
+        if (!window) return;
         content::RegisterContent();
         content::RegisterDemoScene();
-    }
-    void TearDown() override {
-        if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
     }
 
     void Load(const std::string& scene) {
         SceneManager::LoadScene(scene);
         RunFrames(10);
-    }
-
-    Image Capture(const std::string& saveAs) {
-        window->RequestCapture();
-        RunFrames(1);
-        Image img = window->TakeCapture();
-        // FARMHERD_SCREENSHOT_DIR keeps them for a person to look at.
-        const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR");
-        auto dir = std::filesystem::path(keep && *keep ? keep : engine::testing::TestTempRoot());
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(WritePng((dir / saveAs).string(), img));
-        return img;
     }
 
     void Mouse(Uint32 type, Vector2 screen) {
@@ -132,10 +107,9 @@ protected:
         RunFrames(1);
     }
 
-    std::unique_ptr<GameWindow> window;
 };
 
-TEST_F(WindowTest, PreLoadingScreenShowsItsPanelTitleAndBar) {
+TEST_F(RenderWindowTest, PreLoadingScreenShowsItsPanelTitleAndBar) {
     Load("AppPreLoading");
     Image img = Capture("preloading.png");
     ASSERT_EQ(img.width, Screen::width());
@@ -157,7 +131,7 @@ TEST_F(WindowTest, PreLoadingScreenShowsItsPanelTitleAndBar) {
     EXPECT_GT(white, 10);
 }
 
-TEST_F(WindowTest, DemoSceneDrawsWidgetsWhereTheUiPutsThemAndObjectsWhereTheCameraSees) {
+TEST_F(RenderWindowTest, DemoSceneDrawsWidgetsWhereTheUiPutsThemAndObjectsWhereTheCameraSees) {
     Load("Demo");
     RunFrames(30);
     Image img = Capture("demo.png");
@@ -191,7 +165,7 @@ TEST_F(WindowTest, DemoSceneDrawsWidgetsWhereTheUiPutsThemAndObjectsWhereTheCame
     EXPECT_GT(sky.b, sky.r) << Describe(sky);
 }
 
-TEST_F(WindowTest, ALightSetsTheSunAndSwitchedOffLeavesOnlyItsNightAmbient) {
+TEST_F(RenderWindowTest, ALightSetsTheSunAndSwitchedOffLeavesOnlyItsNightAmbient) {
     SceneManager::RegisterScene("LightTest", 90, [](Scene) {
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -218,7 +192,7 @@ TEST_F(WindowTest, ALightSetsTheSunAndSwitchedOffLeavesOnlyItsNightAmbient) {
     ASSERT_EQ(Light::All().size(), 1u) << "an inactive light still counts";
 }
 
-TEST_F(WindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {
+TEST_F(RenderWindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {
     Load("Demo");
     // A drag in the 3D view, between the title and the panel.
     Vector2 start(float(window->drawableWidth()) * 0.5f, float(window->drawableHeight()) * 0.6f);
@@ -245,7 +219,7 @@ TEST_F(WindowTest, DragOutsideTheUiDrivesTheJoystickAndClicksReachButtons) {
     EXPECT_EQ(count->GetComponent<Text>()->text(), "Clicks: 1");
 }
 
-TEST_F(WindowTest, AFingerDragIsTheJoystickAndATapClicks) {
+TEST_F(RenderWindowTest, AFingerDragIsTheJoystickAndATapClicks) {
     Load("Demo");
     auto finger = [&](Uint32 type, Vector2 screen) {
         SDL_Event e{};
@@ -273,7 +247,7 @@ TEST_F(WindowTest, AFingerDragIsTheJoystickAndATapClicks) {
     EXPECT_EQ(GameObject::Find("ClickCount")->GetComponent<Text>()->text(), "Clicks: 1");
 }
 
-TEST_F(WindowTest, AGamepadsLeftStickSteers) {
+TEST_F(RenderWindowTest, AGamepadsLeftStickSteers) {
     Load("Demo");
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -301,7 +275,7 @@ TEST_F(WindowTest, AGamepadsLeftStickSteers) {
     RunFrames(1);
 }
 
-TEST_F(WindowTest, KeysAndWindowEventsReachTheGame) {
+TEST_F(RenderWindowTest, KeysAndWindowEventsReachTheGame) {
     Load("Demo");
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -354,7 +328,7 @@ TEST(WindowOpenTest, MissingFontIsNamed) {
     EXPECT_NE(error.find(options.fontPath), std::string::npos) << error;
 }
 
-TEST_F(WindowTest, AnyWindowSizeDrawsAndTheUiScales) {
+TEST_F(RenderWindowTest, AnyWindowSizeDrawsAndTheUiScales) {
     Load("Demo");
     Canvas* canvas = FindObjectOfType<Canvas>();
     ASSERT_NE(canvas, nullptr);

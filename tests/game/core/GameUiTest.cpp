@@ -56,18 +56,21 @@ TEST_F(GameUiTest, EachOperationSwitchesTheWindowsAndThePopupAsTheTableSays) {
     EXPECT_EQ(Shown(), "M-----");
     EXPECT_EQ(PanelState(), 1);
     struct Case {
-        void (UIController::*op)();
+        void (*op)(UIController&);
         const char* shown;
         int panel;  // 0: untouched
     } cases[] = {
-        {&UIController::ShowGamePlay, "-P----", 2},   {&UIController::ShowSecondChanceWindow, "--S---", 0},
-        {&UIController::ShowWinWindow, "---W--", 1},  {&UIController::ShowGameOver, "----O-", 0},
-        {&UIController::ShowShop, "-----H", 2},       {&UIController::ShowMainMenu, "M-----", 1},
-        {&UIController::HideAllUI, "------", 2},
+        {[](UIController& u) { u.ShowGamePlay(); }, "-P----", 2},
+        {[](UIController& u) { u.ShowSecondChanceWindow(); }, "--S---", 0},
+        {[](UIController& u) { u.ShowWinWindow(); }, "---W--", 1},
+        {[](UIController& u) { u.ShowGameOver(); }, "----O-", 0},
+        {[](UIController& u) { u.ShowShop(); }, "-----H", 2},
+        {[](UIController& u) { u.ShowMainMenu(); }, "M-----", 1},
+        {[](UIController& u) { u.HideAllUI(); }, "------", 2},
     };
     for (const Case& c : cases) {
         popup->_conisWindowAnimator->SetInteger("panelState", 0);
-        (ui->*c.op)();
+        c.op(*ui);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(PanelState(), c.panel) << c.shown;
     }

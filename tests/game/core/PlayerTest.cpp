@@ -137,6 +137,7 @@ TEST_F(HerdTest, AnObstacleThrowsTheLeadOffPromotesTheLastAnimalAndIsIgnoredFor0
     ASSERT_EQ(TakenSlots(), 3);
     for (Animal* a : joined) ASSERT_TRUE(a->isParented && !a->isAttached) << "settled";
     GameObject* oldLead = herd->LoadedAnimal();
+    Ref<GameObject> oldLeadRef = oldLead;
     Animal* last = joined[0];
     for (Animal* a : joined)
         if (a->TrianglePosition() > last->TrianglePosition()) last = a;
@@ -170,7 +171,7 @@ TEST_F(HerdTest, AnObstacleThrowsTheLeadOffPromotesTheLastAnimalAndIsIgnoredFor0
     RunSeconds(1.0);
     EXPECT_TRUE(last->isMoveToHead && last->isAttached && last->isParented) << "lead role";
     RunSeconds(5.0);
-    EXPECT_FALSE(Ref<GameObject>(oldLead)) << "destroyed after its tumble";
+    EXPECT_FALSE(oldLeadRef) << "destroyed after its tumble";
 }
 
 TEST_F(HerdTest, ASlotWhoseAnimalCannotBePromotedIsSkipped) {

@@ -17,7 +17,7 @@
 #include "platform/adsdk/AudienceNetwork.h"
 #include "platform/adsdk/GoogleMobileAds.h"
 #include "platform/adsdk/Sandbox.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/WindowFixture.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -45,35 +45,12 @@ Rect ScreenRectOf(const char* name) {
     return go ? RectTransform::Of(*go).screenRect() : Rect{};
 }
 
-class SandboxWindowTest : public engine::testing::EngineTest {
+class SandboxWindowTest : public engine::testing::WindowTest {
 protected:
     void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        EngineTest::SetUp();
-        WindowOptions options;
-        options.audio = false;
-        options.vsync = false;
-        std::string error;
-        window = GameWindow::Open(options, &error);
-        ASSERT_TRUE(window) << error;
-        window->Attach();
-        adsdk::Sandbox::Configure(adsdk::DefaultSettings(true));  // a person plays: nothing closes by itself
-    }
-    void TearDown() override {
+        WindowTest::SetUp();
         if (!window) return;
-        Engine::Shutdown();
-        window.reset();
-        EngineTest::TearDown();
-    }
-    render::Image Capture(const std::string& name) {
-        window->RequestCapture();
-        RunFrames(1);
-        render::Image img = window->TakeCapture();
-        // FARMHERD_SCREENSHOT_DIR keeps them for a person to look at.
-        if (const char* keep = std::getenv("FARMHERD_SCREENSHOT_DIR"); keep && *keep) {
-            EXPECT_TRUE(WritePng(std::string(keep) + "/" + name, img));
-        }
-        return img;
+        adsdk::Sandbox::Configure(adsdk::DefaultSettings(true));  // a person plays: nothing closes by itself
     }
     void Mouse(Uint32 type, Vector2 screen) {
         SDL_Event e{};
@@ -96,7 +73,6 @@ protected:
         SDL_PushEvent(&e);
         RunFrames(1);
     }
-    std::unique_ptr<GameWindow> window;
 };
 
 TEST_F(SandboxWindowTest, TheBannerStripAndTheTestAdAreDrawnAndTheCloseButtonAnswersMouseAndFinger) {
