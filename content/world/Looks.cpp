@@ -12,7 +12,6 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Texture.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 
 using namespace engine;
 
@@ -267,10 +266,8 @@ void Prop(Transform& parent, const Theme& th, const MapThing& p) {
         Part(t, P::Box, {0, 0.45f, -0.71f}, {0.4f, 0.8f, 0.04f}, th.fenceRail);
         Solid(*go, {0, 0.7f, 0}, {1.6f, 1.4f, 1.4f});
     }
-    RigidbodySettings rb;
-    rb.isKinematic = true;
-    rb.useGravity = false;
-    go->AddComponent<Rigidbody>(rb);
+    // No body until the herd knocks it over (the herd gives it a falling one then): a
+    // standing prop is a static collider, which costs the physics step nothing.
 }
 
 void Decor(Transform& parent, const Theme& th, const MapThing& d) {
