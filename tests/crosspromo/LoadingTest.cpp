@@ -311,6 +311,17 @@ const Hostile kHostile[] = {
     {"deepNesting",
      [](const std::string&) { return "{\"EN\": " + std::string(200000, '[') + std::string(200000, ']') + "}"; }},
     {"notJson", [](const std::string&) { return std::string("<html>gateway timeout</html>"); }},
+    {"backslashesAndNul",
+     [](const std::string& v) {
+         const std::string id("..\\..\\esc\0aped", 14), name("C:\\Windows\0x", 13);
+         return Catalogue({WithMember(Entry("x", "big", name, v), "id", id)});
+     }},
+    {"tenMegabyteTitle",
+     [](const std::string& v) {
+         return Catalogue({WithMember(Entry("1", "big", "A", v), "title", Json::array({std::string(10 << 20, 't')}))});
+     }},
+    {"duplicateIds",
+     [](const std::string& v) { return Catalogue({Entry("1", "big", "A", v), Entry("1", "big", "B", v), Entry("1", "small", "C", v)}); }},
 };
 
 class HostileCatalogueTest : public CrossPromoTest, public ::testing::WithParamInterface<Hostile> {};
