@@ -178,13 +178,13 @@ int main(int argc, char** argv) {
     AutoplayOptions ap;
     auto* autoplay = cli.add_flag("--autoplay", ap.enabled, "A bot plays --rounds rounds from the start");
     cli.add_option("--rounds", ap.rounds, "Autoplay: how many rounds to play (default 1)")
-        ->check(CLI::PositiveNumber)
+        ->transform(cli::Number({1, 1e9, true}))
         ->needs(autoplay);
     cli.add_option("--report", ap.report, "Autoplay: write a JSON array of the rounds to this file")->needs(autoplay);
     autoplay->excludes(frames)->excludes(seconds)->excludes("--scene");
     cli.add_option("--location", o.location, "Start on this location: 0 rancho, 1 beach, 2 snow, 3 western, 4 jungle, 5 night")
-        ->check(CLI::Range(0, content::kLocationCount - 1));
-    cli.add_option("--level", o.level, "Start on this level (1 or more)")->check(CLI::PositiveNumber);
+        ->transform(cli::Number({0, content::kLocationCount - 1, true}));
+    cli.add_option("--level", o.level, "Start on this level (1 or more)")->transform(cli::Number({1, 1e6, true}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -110,8 +110,19 @@ TEST(ProgramTest, EveryNumericOptionRefusesZeroNegativeHugeAndNonNumbersSayingWh
         {"--seconds", "1e308", "to 10000000"},   {"--seconds", "nan", "is not a number"},
         {"--seconds", "inf", "is not a number"}, {"--seconds", "5s", "is not a number"},
         {"--seed", "-1", "whole number"},        {"--seed", "1e300", "whole number"},
-        {"--seed", "x", "is not a number"},
+        {"--seed", "x", "is not a number"},      {"--level", "0", "from 1 to"},
+        {"--level", "abc", "is not a number"},   {"--level", "1e7", "from 1 to"},
+        {"--location", "-1", "from 0 to 5"},     {"--location", "6", "from 0 to 5"},
+        {"--location", "x", "is not a number"},
     };
+    const std::vector<Case> rounds = {
+        {"--rounds", "0", "from 1 to"}, {"--rounds", "-1", "from 1 to"}, {"--rounds", "1e12", "from 1 to"},
+        {"--rounds", "x", "is not a number"}, {"--rounds", "", "is not a number"}};
+    for (const Case& c : rounds) {
+        Outcome r = Farmherd({"--headless", "--autoplay", c.option, c.value});
+        EXPECT_EQ(r.code, 2) << c.option << " " << c.value;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.option << " '" << c.value << "': " << r.err;
+    }
     for (const Case& c : cases) {
         Outcome r = Farmherd({"--headless", c.option, c.value});
         EXPECT_EQ(r.code, 2) << c.option << " " << c.value;
