@@ -15,6 +15,8 @@ void EngineTest::SetUp() {
     cfg.sceneLoadFrames = sceneLoadFrames;
     Engine::Init(std::move(cfg));
     Log::SetConsole(nullptr);
+    // A test that restarts the engine calls SetUp again: one subscription, not two.
+    Log::messageReceived().Unsubscribe(_sub);
     _sub = Log::messageReceived().Subscribe(
         [this](const std::string& text, const std::string&, LogType) { _lines.push_back(text); });
 }
@@ -22,8 +24,11 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     Engine::Shutdown();
     Log::messageReceived().Unsubscribe(_sub);
+    _sub = {};
     Log::SetConsole(stderr);
 }
+
+EngineTest::~EngineTest() { Log::messageReceived().Unsubscribe(_sub); }
 
 bool EngineTest::Logged(const std::string& line) const { return LogIndex(line) >= 0; }
 

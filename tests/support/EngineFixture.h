@@ -14,6 +14,7 @@ namespace engine::testing {
 
 class EngineTest : public ::testing::Test {
 protected:
+    ~EngineTest() override;
     void SetUp() override;
     void TearDown() override;
 
