@@ -54,8 +54,12 @@ void SplashAdInter::Init() {
 // read and write the same stored moments after this controller is gone.
 void SplashAdInter::RequestSplash() {
     AdControllerPtr admob = Ads::AdMob();
-    Ads::RequestInterstitial(_id, admob, [admob, reload = ReloadAppTracker, deadline = LoadInterTracker](bool res) mutable {
-        if (res && !deadline.TimeEnded()) {
+    // The callback is kept by the network's interstitial, which AdMob's controller owns:
+    // a strong reference here would keep both alive for ever.
+    std::weak_ptr<AdControllerPtr::element_type> network = admob;
+    Ads::RequestInterstitial(_id, admob, [network, reload = ReloadAppTracker, deadline = LoadInterTracker](bool res) mutable {
+        AdControllerPtr admob = network.lock();
+        if (res && admob && !deadline.TimeEnded()) {
             reload.SetEndTime(0, 15, 0);
             Ads::ShowInterstitial(admob, nullptr, [] { Ads::RequestInterstitial(nullptr); });
         } else {
