@@ -53,20 +53,6 @@ protected:
         content::RegisterRateUSPopup();
     }
 
-    void Click(Vector2 screen) {
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = int(screen.x);
-            e.button.y = window->drawableHeight() - int(screen.y);
-            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
-            SDL_PushEvent(&e);
-            RunFrames(1);
-        }
-    }
-
     void WindowEvent(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;

@@ -52,27 +52,6 @@ protected:
         if (!window) return;
         adsdk::Sandbox::Configure(adsdk::DefaultSettings(true));  // a person plays: nothing closes by itself
     }
-    void Mouse(Uint32 type, Vector2 screen) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(screen.x);
-        e.button.y = window->drawableHeight() - int(screen.y);
-        e.button.windowID = SDL_GetWindowID(window->sdlWindow());
-        SDL_PushEvent(&e);
-        RunFrames(1);
-    }
-    void Finger(Uint32 type, Vector2 screen) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.fingerId = 3;
-        e.tfinger.x = screen.x / float(window->drawableWidth());
-        e.tfinger.y = 1.0f - screen.y / float(window->drawableHeight());
-        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
-        SDL_PushEvent(&e);
-        RunFrames(1);
-    }
 };
 
 TEST_F(SandboxWindowTest, TheBannerStripAndTheTestAdAreDrawnAndTheCloseButtonAnswersMouseAndFinger) {
@@ -109,8 +88,7 @@ TEST_F(SandboxWindowTest, TheBannerStripAndTheTestAdAreDrawnAndTheCloseButtonAns
     Rgb button = PixelAt(img, close.center().x, close.yMin() + 3);
     EXPECT_GT(button.r + button.g + button.b, 600);
 
-    Mouse(SDL_MOUSEBUTTONDOWN, close.center());
-    Mouse(SDL_MOUSEBUTTONUP, close.center());
+    Click(close.center());
     RunFrames(2);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(adsdk::Sandbox::IsShowingFullScreen());
@@ -119,8 +97,7 @@ TEST_F(SandboxWindowTest, TheBannerStripAndTheTestAdAreDrawnAndTheCloseButtonAns
     RunFrames(1);
     ASSERT_TRUE(adsdk::Sandbox::IsShowingFullScreen());
     close = ScreenRectOf("Close");
-    Finger(SDL_FINGERDOWN, close.center());
-    Finger(SDL_FINGERUP, close.center());
+    Tap(close.center());
     RunFrames(2);
     EXPECT_EQ(closed, 2);
     EXPECT_FALSE(adsdk::Sandbox::IsShowingFullScreen());
