@@ -82,6 +82,7 @@ void EngineAccess::SetScene(GameObject* go, detail::SceneData* s) {
 void EngineAccess::TearDown(GameObject* go) {
     go->_destroying = true;
     go->_destroyPending = true;
+    ++detail::structureVersion;
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
@@ -120,6 +121,7 @@ void EngineAccess::DestroyNow(Component* c) {
     if (!c || c->_destroyed) return;
     GameObject* go = c->_gameObject;
     c->_destroyPending = true;
+    ++detail::structureVersion;
     Disable(c);
     c->StopAllCoroutines();
     if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
@@ -214,7 +216,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
         EngineAccess::Awaken(raw);
 }
 
-void GameObject::SetLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+    _layer = std::clamp(layer, 0, 31);
+    ++detail::structureVersion;
+}
 
 void GameObject::SetActive(bool value) {
     if (_activeSelf == value || _destroying) return;
@@ -290,6 +295,7 @@ void Destroy(GameObject* go, float delay) {
     }
     if (go->_destroyPending) return;
     go->_destroyPending = true;
+    ++detail::structureVersion;
     w.destroyObjects.emplace_back(go);
 }
 
@@ -302,6 +308,7 @@ void Destroy(Component* c, float delay) {
     }
     if (c->_destroyPending) return;
     c->_destroyPending = true;
+    ++detail::structureVersion;
     w.destroyComponents.emplace_back(c);
 }
 

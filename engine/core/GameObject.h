@@ -142,6 +142,10 @@ void DontDestroyOnLoad(GameObject* obj);
 namespace detail {
 // Every live component, in creation order (destroyed ones are skipped).
 const std::vector<Component*>& AllComponents();
+// Rises whenever an object is re-parented or put on another layer, or an object or a
+// component is marked for destruction: what was derived from those facts is current
+// while it has not changed.
+inline uint64_t structureVersion = 1;
 }
 
 // The first component of type T on an active object in the loaded scenes (including

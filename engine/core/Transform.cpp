@@ -99,6 +99,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         detail::SceneOf(scene->handle)->roots.push_back(std::move(self));
     }
     _parent = newParent;
+    ++detail::structureVersion;
     if (scene != _gameObject->_scene) EngineAccess::SetScene(_gameObject, scene);
 
     if (worldPositionStays) {

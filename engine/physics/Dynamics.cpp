@@ -170,9 +170,12 @@ Dynamics::Dynamics(const LayerMatrix& layers) : _layers(layers), _bt(std::make_u
     _bt->world.getSolverInfo().m_numIterations = 6;
     gDeactivationTime = 0.5f;
     // Sleeping bodies and unmoved static colliders keep their bounds; moved static
-    // colliders update theirs themselves.
+    // colliders update theirs themselves. Bullet refreshes the bounds of every object
+    // it counts as active in every step, so static objects are put to sleep: they never
+    // wake (Bullet does not activate static objects), and a pair needs one active side.
     _bt->world.setForceUpdateAllAabbs(false);
     auto& g = _bt->ground;
+    g.setActivationState(ISLAND_SLEEPING);
     g.setCollisionShape(&_bt->groundShape);
     // Bullet multiplies the two sides' friction and restitution: neutral ground values
     // let each body's own settings decide.
@@ -424,6 +427,7 @@ void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer)
     s->object->setUserIndex2(layer);
     _bt->world.addCollisionObject(s->object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    s->object->setActivationState(ISLAND_SLEEPING);
 }
 
 void Dynamics::RemoveStaticSolid(uint32_t slot) {

@@ -202,6 +202,14 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     ColliderProxy& p = _colliders[slot];
     Collider& c = *p.collider;
     const Transform& t = c.transform();
+    // Nothing to do while no object was re-parented, re-layered or marked for
+    // destruction, no body came or went, and neither the Transform nor the settings
+    // changed: the walk up the parents below would find what it found last time.
+    const uint64_t structure = detail::structureVersion;
+    if (p.structure == structure && p.attachEpoch == _attachEpoch && t.version() == p.syncVersion &&
+        c.revision() == p.syncRevision)
+        return;
+    p.structure = structure;
     uint64_t chain = 0;
     bool gone = c.IsDestroyPending();
     for (const Transform* a = &t; a; a = a->parent()) {

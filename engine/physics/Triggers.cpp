@@ -23,16 +23,24 @@ bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const Layer
 
 void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
                           std::vector<TriggerEvent>& events) {
-    RefreshOrder(proxies);
+    // A changed layer matrix can make or break any pair: every collider counts as changed.
+    const bool layersChanged = !_started || !(layers == _layersSeen);
+    _started = true;
+    _layersSeen = layers;
+    RefreshOrder(proxies, layersChanged);
     SortEntries();
     std::swap(_pairs, _previous);
     _pairs.clear();
+    KeepUnchangedPairs();
     Sweep(proxies, layers);
+    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& l, const Pair& r) { return l.key < r.key; });
     Diff(proxies, layers, events);
 }
 
-void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies) {
+void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies, bool layersChanged) {
     _listed.resize(proxies.size(), 0);
+    _seen.resize(proxies.size());
+    _unchanged.assign(proxies.size(), 0);
     size_t out = 0;
     for (uint32_t slot : _order) {
         const ColliderProxy& p = proxies[slot];
@@ -49,9 +57,17 @@ void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies) {
             _order.push_back(slot);
         }
     }
+    // A slot that is not live now is forgotten, so that it counts as changed when it is
+    // live again (a new collider in the slot, or the same one back).
+    for (uint32_t slot = 0; slot < proxies.size(); ++slot)
+        if (!proxies[slot].live) _seen[slot] = Seen{};
     _entries.clear();
     for (uint32_t slot : _order) {
         const ColliderProxy& p = proxies[slot];
+        const Seen now{p.serial, p.shapeVersion, p.shapeRevision, p.body, p.layer, p.trigger};
+        const bool changed = layersChanged || !(now == _seen[slot]);
+        _seen[slot] = now;
+        _unchanged[slot] = !changed;
         _entries.push_back({{p.box.min.x, p.box.min.y, p.box.min.z},
                             {p.box.max.x, p.box.max.y, p.box.max.z},
                             slot,
@@ -59,6 +75,7 @@ void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies) {
                             p.body,
                             uint8_t(p.layer),
                             p.trigger,
+                            changed,
                             p.object});
     }
 }
@@ -97,6 +114,13 @@ void TriggerPairs::SortEntries() {
     for (size_t i = 0; i < _entries.size(); ++i) _order[i] = _entries[i].slot;
 }
 
+// Last step's pairs of two unchanged colliders hold again: same shapes, same rule.
+void TriggerPairs::KeepUnchangedPairs() {
+    for (const Pair& p : _previous)
+        if (p.a < _unchanged.size() && p.b < _unchanged.size() && _unchanged[p.a] && _unchanged[p.b])
+            _pairs.push_back(p);
+}
+
 void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
     const int ax = _axis, a1 = (ax + 1) % 3, a2 = (ax + 2) % 3;
     const size_t n = _entries.size();
@@ -104,31 +128,47 @@ void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerM
     _hi.resize(n);
     _lo1.resize(n);
     _hi1.resize(n);
+    _changed.clear();
     for (size_t i = 0; i < n; ++i) {
         _lo[i] = _entries[i].lo[ax];
         _hi[i] = _entries[i].hi[ax];
         _lo1[i] = _entries[i].lo[a1];
         _hi1[i] = _entries[i].hi[a1];
+        if (_entries[i].changed) _changed.push_back(uint32_t(i));
     }
+    if (_changed.empty()) return;
     const Entry* e = _entries.data();
-    for (size_t i = 0; i < n; ++i) {
-        const float end = _hi[i], lo1 = _lo1[i], hi1 = _hi1[i];
-        for (size_t j = i + 1; j < n && _lo[j] <= end; ++j) {
-            if (_lo1[j] > hi1 || lo1 > _hi1[j]) continue;
-            const Entry& p = e[i];
-            const Entry& q = e[j];
-            if (p.lo[a2] > q.hi[a2] || q.lo[a2] > p.hi[a2]) continue;
-            if (!MayPair(p, q, layers)) continue;
-            // The exact test always sees the earlier-enabled collider first, so that any
-            // other tester that follows the same rule agrees to the bit.
-            const bool pFirst = p.serial < q.serial;
-            const Entry& lo = pFirst ? p : q;
-            const Entry& hi = pFirst ? q : p;
-            if (!Overlap(proxies[lo.slot].shape, proxies[hi.slot].shape)) continue;
-            _pairs.push_back({KeyOf(lo.serial, hi.serial), lo.slot, hi.slot});
-        }
+    // Candidates i < j in sweep order with j starting within i's extent, as in a full
+    // sweep, but only those with a changed side.
+    auto test = [&](size_t i, size_t j) {
+        if (_lo1[j] > _hi1[i] || _lo1[i] > _hi1[j]) return;
+        const Entry& p = e[i];
+        const Entry& q = e[j];
+        if (p.lo[a2] > q.hi[a2] || q.lo[a2] > p.hi[a2]) return;
+        if (!MayPair(p, q, layers)) return;
+        // The exact test always sees the earlier-enabled collider first, so that any
+        // other tester that follows the same rule agrees to the bit.
+        const bool pFirst = p.serial < q.serial;
+        const Entry& lo = pFirst ? p : q;
+        const Entry& hi = pFirst ? q : p;
+        if (!Overlap(proxies[lo.slot].shape, proxies[hi.slot].shape)) return;
+        _pairs.push_back({KeyOf(lo.serial, hi.serial), lo.slot, hi.slot});
+    };
+    // A changed collider against every later one...
+    for (uint32_t i : _changed) {
+        const float end = _hi[i];
+        for (size_t j = i + 1; j < n && _lo[j] <= end; ++j) test(i, j);
     }
-    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& l, const Pair& r) { return l.key < r.key; });
+    // ... and an unchanged one against the later changed ones.
+    size_t next = 0;  // the first changed index after i
+    for (size_t i = 0; i < n && next < _changed.size(); ++i) {
+        if (_changed[next] <= i) {
+            ++next;  // i is itself changed: its later pairs are done
+            continue;
+        }
+        const float end = _hi[i];
+        for (size_t k = next; k < _changed.size() && _lo[_changed[k]] <= end; ++k) test(i, _changed[k]);
+    }
 }
 
 void TriggerPairs::Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,

@@ -19,6 +19,7 @@ namespace detail {
 struct LayerMatrix {
     std::array<uint32_t, 32> rows;
     LayerMatrix() { rows.fill(~0u); }
+    bool operator==(const LayerMatrix&) const = default;
     bool Collide(int a, int b) const { return (rows[size_t(a)] >> b) & 1u; }
     void Set(int a, int b, bool collide) {
         if (collide) {
@@ -42,6 +43,7 @@ struct ColliderProxy {
     uint32_t syncVersion = 0, syncRevision = 0;    // the same, as last taken into the simulation
     uint64_t chain = 0;                            // identity of the ancestor chain when the body was looked up
     uint32_t attachEpoch = 0;
+    uint64_t structure = 0;  // the objects' structure version when last resolved
     int32_t body = -1;  // slot of the attached body, or -1 when static
     WorldShape local;   // the shape in the attached body's object frame
     int layer = 0;
@@ -66,6 +68,11 @@ public:
     // Finds this step's overlapping pairs among the live proxies and appends, in pair
     // order, an enter, stay or exit event for each pair that has one. A pair that has
     // stopped existing (a collider gone, layers now ignored) ends without an event.
+    //
+    // Only colliders that changed since the last step (moved, re-shaped, switched
+    // layer, trigger flag or body, newly live) are swept against the others; a pair of
+    // two unchanged colliders keeps last step's answer, which the same shapes and
+    // settings would give again.
     void Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
                 std::vector<TriggerEvent>& events);
 
@@ -81,20 +88,36 @@ private:
         int32_t body;
         uint8_t layer;
         bool trigger;
+        bool changed;  // since the last step
         const GameObject* object;
     };
-    void RefreshOrder(const std::vector<ColliderProxy>& proxies);
+    // What decided a slot's pairs in the last step.
+    struct Seen {
+        uint32_t serial = 0;  // 0: the slot was not live
+        uint32_t shapeVersion = 0, shapeRevision = 0;
+        int32_t body = -1;
+        int layer = 0;
+        bool trigger = false;
+        bool operator==(const Seen&) const = default;
+    };
+    void RefreshOrder(const std::vector<ColliderProxy>& proxies, bool layersChanged);
     void SortEntries();
+    void KeepUnchangedPairs();
     void Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
     void Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers, std::vector<TriggerEvent>& events);
 
     std::vector<uint32_t> _order;   // live slots, sorted on the sweep axis as of the last step
     std::vector<uint32_t> _listed;  // per slot: the serial listed in _order, or 0
+    std::vector<Seen> _seen;        // per slot
+    std::vector<uint8_t> _unchanged;  // per slot, this step: live and as it was in the last step
     std::vector<Entry> _entries;    // this step's live colliders in sweep order
     // The entries' bounds on the sweep axis and the next one, apart: the inner loop of
     // the sweep reads only these.
     std::vector<float> _lo, _hi, _lo1, _hi1;
+    std::vector<uint32_t> _changed;  // indices in _entries of the changed ones, ascending
     int _axis = 0;
+    bool _started = false;
+    LayerMatrix _layersSeen;
     std::vector<Pair> _pairs, _previous;
 };
 

@@ -58,8 +58,12 @@ protected:
         Physics::IgnoreLayerCollision(2, 3);
     }
 
-    void Move() {
-        for (Walker& w : walkers) {
+    // Every walker moves when `moves(index)` says so; the others rest where they are.
+    template <class Moves>
+    void Move(Moves moves) {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            if (!moves(i)) continue;
+            Walker& w = walkers[i];
             Transform& t = w.go->transform();
             Vector3 p = t.position() + w.velocity;
             for (int a = 0; a < 3; ++a) {
@@ -98,7 +102,7 @@ TEST_F(ReferenceScene, SameRecordsAsAllPairsOverManySteps) {
     std::vector<RefEvent> events;
     int enters = 0, exits = 0;
     for (int s = 1; s <= 300; ++s) {
-        Move();
+        Move([](size_t) { return true; });
         RunSteps(1);
         Lines expected = Expected(events);
         ASSERT_EQ(At(s), expected) << "step " << s;
@@ -106,6 +110,32 @@ TEST_F(ReferenceScene, SameRecordsAsAllPairsOverManySteps) {
     }
     EXPECT_GT(enters, 100) << "the scene must keep pairs coming and going";
     EXPECT_GT(exits, 100);
+}
+
+// Most colliders rest in most steps, as on a game map: pairs of resting colliders must
+// still follow every change of layer, layer matrix, trigger flag and shape.
+TEST_F(ReferenceScene, SameRecordsWhileMostCollidersRest) {
+    Build(45, 7);
+    std::vector<RefEvent> events;
+    int enters = 0, exits = 0;
+    for (int s = 1; s <= 300; ++s) {
+        Move([s](size_t i) { return (size_t(s / 6) + i) % 5 == 0; });
+        if (s % 40 == 10) Physics::IgnoreLayerCollision(0, 1, s % 80 == 10);
+        if (s % 30 == 15) walkers[size_t(s) % walkers.size()].go->SetLayer(s % 4);
+        if (s % 25 == 20) {
+            Collider* c = walkers[size_t(s * 7) % walkers.size()].collider;
+            c->SetIsTrigger(!c->isTrigger());
+        }
+        if (s % 50 == 35)
+            if (auto* box = dynamic_cast<BoxCollider*>(walkers[size_t(s) % walkers.size()].collider))
+                box->SetSize(box->size() * 1.6f);
+        RunSteps(1);
+        Lines expected = Expected(events);
+        ASSERT_EQ(At(s), expected) << "step " << s;
+        for (const RefEvent& e : events) enters += e.phase == 'E', exits += e.phase == 'X';
+    }
+    EXPECT_GT(enters, 30) << "the scene must keep pairs coming and going";
+    EXPECT_GT(exits, 30);
 }
 
 }  // namespace
