@@ -82,7 +82,6 @@ void EngineAccess::SetScene(GameObject* go, detail::SceneData* s) {
 void EngineAccess::TearDown(GameObject* go) {
     go->_destroying = true;
     go->_destroyPending = true;
-    ++detail::structureVersion;
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
@@ -121,7 +120,6 @@ void EngineAccess::DestroyNow(Component* c) {
     if (!c || c->_destroyed) return;
     GameObject* go = c->_gameObject;
     c->_destroyPending = true;
-    ++detail::structureVersion;
     Disable(c);
     c->StopAllCoroutines();
     if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
@@ -218,7 +216,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
 
 void GameObject::SetLayer(int layer) {
     _layer = std::clamp(layer, 0, 31);
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*this, false);
 }
 
 void GameObject::SetActive(bool value) {
@@ -304,7 +302,7 @@ void Destroy(GameObject* go, float delay) {
     }
     if (go->_destroyPending) return;
     go->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*go, true);
     w.destroyObjects.emplace_back(go);
 }
 
@@ -317,7 +315,7 @@ void Destroy(Component* c, float delay) {
     }
     if (c->_destroyPending) return;
     c->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(c->gameObject(), false);
     w.destroyComponents.emplace_back(c);
 }
 
