@@ -1,11 +1,21 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+// Bit for bit: a setter given the value a transform already holds changes nothing and
+// dirties nothing (and -0 is not taken for 0).
+template <class V>
+bool Same(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= int(_children.size())) return nullptr;
@@ -108,10 +118,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     EngineAccess::RefreshActive(_gameObject, _parent ? _parent->_gameObject->activeInHierarchy() : true);
 }
 
+// Only UpdateWorld cleans a transform, and it cleans the parent first: a clean
+// transform has a clean parent, so the descendants of a dirty one are all dirty and
+// dirtying stops there. Every version() read cleans the transform, so a dirty one has
+// risen since anyone last looked and needs no further rise.
 void Transform::MarkDirty() {
+    if (_dirty) return;
     ++_version;
     _dirty = true;
     for (auto& c : _children) c->transform().MarkDirty();
+}
+
+uint32_t Transform::version() const {
+    UpdateWorld();
+    return _version;
 }
 
 void Transform::UpdateWorld() const {
@@ -129,22 +149,28 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& v) {
+    if (Same(_localPosition, v)) return;
     _localPosition = v;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    _localRotation = glm::normalize(q);
-    MarkDirty();
+    AssignLocal(_localPosition, glm::normalize(q));
 }
 void Transform::SetLocalScale(const Vector3& v) {
+    if (Same(_localScale, v)) return;
     _localScale = v;
     MarkDirty();
 }
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(_localRotation); }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    AssignLocal(p, glm::normalize(q));
+}
+
+void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
+    if (Same(_localPosition, p) && Same(_localRotation, q)) return;
     _localPosition = p;
-    _localRotation = glm::normalize(q);
+    _localRotation = q;
     MarkDirty();
 }
 
@@ -159,23 +185,23 @@ Vector3 Transform::position() const {
     return Vector3(localToWorldMatrix()[3]);
 }
 void Transform::SetPosition(const Vector3& v) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(v) : v;
-    MarkDirty();
+    AssignLocal(_parent ? _parent->InverseTransformPoint(v) : v, _localRotation);
 }
 Quaternion Transform::rotation() const {
     if (!_parent) return _localRotation;
     UpdateWorld();
     return _worldRotation;
 }
-void Transform::SetRotation(const Quaternion& q) {
-    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
-    MarkDirty();
+void Transform::SetRotation(const Quaternion& q) { AssignLocal(_localPosition, LocalRotationFor(q)); }
+Quaternion Transform::LocalRotationFor(const Quaternion& q) const {
+    return _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
 }
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+// Both local values depend on the parent only, so they are found first and the
+// subtree is dirtied once.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    AssignLocal(_parent ? _parent->InverseTransformPoint(p) : p, LocalRotationFor(q));
 }
 Vector3 Transform::lossyScale() const {
     if (!_parent) return _localScale;

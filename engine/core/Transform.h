@@ -74,8 +74,9 @@ public:
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
     void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0));
 
-    // Rises whenever this transform or one of its ancestors changes.
-    uint32_t version() const { return _version; }
+    // Rises whenever this transform or one of its ancestors changes (setting a value
+    // it already has is no change).
+    uint32_t version() const;
 
     // Children in sibling order. Owned by their parent.
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
@@ -85,6 +86,9 @@ private:
     friend struct EngineAccess;
     void MarkDirty();
     void UpdateWorld() const;
+    // Sets both local values and dirties the subtree once, if either differs.
+    void AssignLocal(const Vector3& p, const Quaternion& q);
+    Quaternion LocalRotationFor(const Quaternion& worldRotation) const;
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;

@@ -144,6 +144,8 @@ void ParticleSystem::Emission(float dt) {
 }
 
 void ParticleSystem::Age(float dt) {
+    // An idle system has nothing to age: no transform read, no pass over the list.
+    if (_particles.empty()) return;
     Vector3 gravity(0.0f, -kGravity * _main.gravityModifier, 0.0f);
     if (_main.simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
     for (Particle& p : _particles) {
