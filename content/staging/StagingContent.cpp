@@ -9,6 +9,7 @@
 #include "content/staging/AnimalIcons.h"
 #include "content/staging/StagingUi.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/media/Animator.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
@@ -147,7 +148,7 @@ void BuildFloatingText(GameObject& root, Color color, int fontSize, float lifeti
 // ------------------------------------------------------------------ the UFO
 
 // The beam: a soft trapezoid of light, brightest under the saucer.
-std::shared_ptr<Texture2D> BeamTexture() {
+std::shared_ptr<Texture2D> PaintBeam() {
     constexpr int w = 64, h = 128;
     std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
     for (int y = 0; y < h; ++y) {
@@ -165,6 +166,18 @@ std::shared_ptr<Texture2D> BeamTexture() {
     tex->WritePixels(rgba.data(), w, h);
     tex->SetName("UFOBeam");
     return tex;
+}
+
+// Painted once per run: every build of the game scene shares the same picture, which
+// nothing writes to after painting.
+struct BeamCache {
+    std::shared_ptr<Texture2D> beam;
+};
+
+std::shared_ptr<Texture2D> BeamTexture() {
+    auto& cache = PerRun<BeamCache>::Get();
+    if (!cache.beam) cache.beam = PaintBeam();
+    return cache.beam;
 }
 
 GameObject* Part(Transform& parent, PrimitiveType type, const char* name, Vector3 pos, Vector3 scale, Color c,

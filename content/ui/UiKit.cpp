@@ -21,19 +21,16 @@ GameObject* MakeCanvas(const char* name, Vector2 reference, float matchWidthOrHe
 GameObject* Child(const char* name, GameObject& parent) { return CreateUIObject(name, &parent.transform()); }
 
 RectTransform& Stretch(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+    // The offsets as a size and the pivot's place between them, set in one layout pass.
     RectTransform& rt = RectTransform::Of(go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetOffsetMin(offsetMin);
-    rt.SetOffsetMax(offsetMax);
+    Vector2 size = offsetMax - offsetMin;
+    rt.SetLayout(anchorMin, anchorMax, rt.pivot(), offsetMin + size * rt.pivot(), size);
     return rt;
 }
 
 RectTransform& Place(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 size) {
     RectTransform& rt = RectTransform::Of(go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.SetPivot(pivot);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
+    rt.SetLayout(anchorMin, anchorMax, pivot, pos, size);
     return rt;
 }
 

@@ -231,29 +231,38 @@ void GameObject::SetActive(bool value) {
 
 Scene GameObject::scene() const { return Scene(_scene ? _scene->handle : 0); }
 
-static void ForEachLoadedObject(const std::function<bool(GameObject*)>& fn) {
+namespace {
+// Calls `fn` on every active object of the loaded scenes (the kept objects last),
+// parents before children, until it returns true. The children of an inactive object
+// are inactive too: its subtree is skipped.
+template <class Fn>
+bool WalkActive(GameObject* go, Fn& fn) {
+    if (!go->activeInHierarchy()) return false;
+    if (fn(go)) return true;
+    for (const auto& c : go->transform().children())
+        if (WalkActive(c.get(), fn)) return true;
+    return false;
+}
+
+template <class Fn>
+void ForEachActiveLoadedObject(Fn fn) {
     auto& w = W();
-    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
-        if (fn(go)) return true;
-        for (const auto& c : go->transform().children())
-            if (walk(c.get())) return true;
-        return false;
-    };
     auto visit = [&](detail::SceneData* s) {
         if (!s) return false;
         for (const auto& r : s->roots)
-            if (walk(r.get())) return true;
+            if (WalkActive(r.get(), fn)) return true;
         return false;
     };
     for (auto* s : w.loaded)
         if (visit(s)) return;
     visit(w.keepScene);
 }
+}  // namespace
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachLoadedObject([&](GameObject* go) {
-        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->CompareTag(tag)) found = go;
+    ForEachActiveLoadedObject([&](GameObject* go) {
+        if (!go->IsDestroyPending() && go->CompareTag(tag)) found = go;
         return found != nullptr;
     });
     return found;
@@ -261,8 +270,8 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachLoadedObject([&](GameObject* go) {
-        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->CompareTag(tag)) out.push_back(go);
+    ForEachActiveLoadedObject([&](GameObject* go) {
+        if (!go->IsDestroyPending() && go->CompareTag(tag)) out.push_back(go);
         return false;
     });
     return out;
@@ -270,8 +279,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 GameObject* GameObject::Find(std::string_view name) {
     GameObject* found = nullptr;
-    ForEachLoadedObject([&](GameObject* go) {
-        if (go->activeInHierarchy() && !go->IsDestroyPending() && go->name() == name) found = go;
+    ForEachActiveLoadedObject([&](GameObject* go) {
+        if (!go->IsDestroyPending() && go->name() == name) found = go;
         return found != nullptr;
     });
     return found;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -148,14 +149,33 @@ const std::vector<Component*>& AllComponents();
 inline uint64_t structureVersion = 1;
 }
 
+namespace detail {
+// Whether a component is a T. The answer depends only on the component's dynamic type
+// and is remembered per type: a failed dynamic_cast walks the type's bases comparing
+// type names, which a scan over every component cannot afford. Main thread only.
+template <class T>
+bool IsA(const Component* c) {
+    struct Known {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.is;
+    const bool is = dynamic_cast<const T*>(c) != nullptr;
+    known.push_back({type, is});
+    return is;
+}
+}  // namespace detail
+
 // The first component of type T on an active object in the loaded scenes (including
 // kept objects), or none.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (Component* c : detail::AllComponents()) {
-        if (!c || c->IsDestroyPending()) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+        if (!c || c->IsDestroyPending() || !detail::IsA<T>(c)) continue;
+        if (includeInactive || c->gameObject().activeInHierarchy()) return dynamic_cast<T*>(c);
     }
     return nullptr;
 }
@@ -163,9 +183,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (Component* c : detail::AllComponents()) {
-        if (!c || c->IsDestroyPending()) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+        if (!c || c->IsDestroyPending() || !detail::IsA<T>(c)) continue;
+        if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
     }
     return out;
 }

@@ -123,6 +123,9 @@ void RunStarts() {
         EngineAccess::MarkStarted(c);
         EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
     }
+    // Keep the storage for the next frame's queue when Start queued nothing new.
+    queue.clear();
+    if (w.startQueue.empty()) w.startQueue.swap(queue);
 }
 
 void BeginConstruction(SceneData* scene) {
@@ -134,14 +137,22 @@ void EndConstruction() {
     auto& w = W();
     if (--w.constructionDepth > 0) return;
     w.buildingScene = nullptr;
-    // Awake then OnEnable per component, in creation order.
+    // Awake then OnEnable per component, in creation order. Awake may build more (a
+    // nested scope with a list of its own), so the list is taken out; its storage goes
+    // back for the next scope, which spares a scene's worth of regrowing.
     std::vector<Ref<Component>> pending;
     pending.swap(w.pendingAwake);
+    if (!w.spareAwakeLists.empty()) {
+        w.pendingAwake.swap(w.spareAwakeLists.back());
+        w.spareAwakeLists.pop_back();
+    }
     for (auto& r : pending) {
         Component* c = r.Get();
         if (!c || c->IsDestroyPending()) continue;
         if (c->gameObject().activeInHierarchy()) EngineAccess::Awaken(c);
     }
+    pending.clear();
+    w.spareAwakeLists.push_back(std::move(pending));
 }
 
 // ---- scenes -----------------------------------------------------------------------------

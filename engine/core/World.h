@@ -54,6 +54,7 @@ struct World {
     // Construction scopes (template and scene builders): Awake waits for the scope end.
     int constructionDepth = 0;
     std::vector<Ref<Component>> pendingAwake;
+    std::vector<std::vector<Ref<Component>>> spareAwakeLists;  // emptied lists kept for their storage
     SceneData* buildingScene = nullptr;
 
     std::vector<std::unique_ptr<SceneData>> scenes;  // every scene ever made; handle = index + 1

@@ -64,23 +64,33 @@ UINode UILayout::Child(const UINode& parent, const Transform& child) {
 }
 
 UINode UILayout::Resolve(const Transform& t) {
-    std::vector<const Transform*> chain;
-    for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
+    // Every setter resolves its object, so the chain stays off the heap for the usual depths.
+    constexpr size_t kInline = 32;
+    const Transform* inlineChain[kInline];
+    std::vector<const Transform*> deepChain;
+    size_t depth = 0;
+    for (const Transform* p = &t; p; p = p->parent()) ++depth;
+    if (depth > kInline) deepChain.resize(depth);
+    const Transform** chain = depth > kInline ? deepChain.data() : inlineChain;
+    {
+        size_t i = 0;
+        for (const Transform* p = &t; p; p = p->parent()) chain[i++] = p;
+    }
     // Start at the topmost canvas; what lies above it does not place the UI.
-    size_t top = chain.size();
-    for (size_t i = chain.size(); i-- > 0;)
+    size_t top = depth;
+    for (size_t i = depth; i-- > 0;)
         if (chain[i]->gameObject().GetComponent<Canvas>()) {
             top = i;
             break;
         }
     UINode n;
     size_t i;
-    if (top < chain.size()) {
+    if (top < depth) {
         n = RootCanvas(*chain[top]->gameObject().GetComponent<Canvas>());
         i = top;
     } else {
         n = Screen();
-        i = chain.size();
+        i = depth;
     }
     while (i-- > 0) n = Child(n, *chain[i]);
     return n;
@@ -123,6 +133,17 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     _anchoredPosition = v;
+    _positionSet = true;
+    Sync();
+}
+
+void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                              Vector2 sizeDelta) {
+    _anchorMin = anchorMin;
+    _anchorMax = anchorMax;
+    _pivot = pivot;
+    _sizeDelta = sizeDelta;
+    _anchoredPosition = anchoredPosition;
     _positionSet = true;
     Sync();
 }

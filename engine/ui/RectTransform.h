@@ -45,6 +45,10 @@ public:
     Vector2 offsetMax() const;
     void SetOffsetMax(Vector2 v);
 
+    // Sets anchors, pivot, anchored position and size together, with one layout pass
+    // (the same result as setting them one by one, the anchored position last).
+    void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+
     // Fills the parent: anchors 0..1, no offsets.
     void Stretch();
     // Makes the size along `axis` exactly `size`, keeping the anchors.

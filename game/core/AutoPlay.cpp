@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Screen.h"
@@ -40,11 +41,11 @@ constexpr int kAnimalKinds = 18;  // the kinds a report lists as unlocked
 
 // What costs the herd an animal (or the round) when the head runs into it, with the
 // room the bot keeps from it beyond its own size.
-struct Hazard {
+struct HazardKind {
     const char* tag;
     float margin;
 };
-constexpr Hazard kHazards[] = {
+constexpr HazardKind kHazards[] = {
     {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {"Tractor", 3.5f}, {"Cage", 1.0f},
 };
 
@@ -56,19 +57,36 @@ struct Obstacle {
     bool Holds(Vector2 p) const { return std::abs(p.x - at.x) < half.x && std::abs(p.y - at.y) < half.y; }
 };
 
-Obstacle Footprint(GameObject& go, float margin) {
-    Transform& t = go.transform();
+// The rectangle on the ground that holds the object's box collider (or its scaled unit
+// box when it has none), turned as the object is.
+Obstacle Footprint(Transform& t, const BoxCollider* box) {
     Vector3 center = t.position();
     Vector3 extent = t.lossyScale() * 0.5f;
-    if (auto* box = go.GetComponent<BoxCollider>()) {
+    if (box) {
         center = t.TransformPoint(box->center());
         extent = box->size() * t.lossyScale() * 0.5f;
     }
-    // The rectangle that holds the turned box.
     Quaternion r = t.rotation();
     Vector3 ax = r * Vector3(extent.x, 0, 0), ay = r * Vector3(0, extent.y, 0), az = r * Vector3(0, 0, extent.z);
     Vector2 half{std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x), std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
-    return {{center.x, center.z}, half + Vector2(margin)};
+    return {{center.x, center.z}, half};
+}
+
+// Every active object of the loaded scenes and the kept ones; an inactive object's
+// children are inactive too.
+template <class Fn>
+void VisitActive(GameObject& go, Fn& fn) {
+    if (!go.activeInHierarchy()) return;
+    fn(go);
+    for (const auto& child : go.transform().children()) VisitActive(*child, fn);
+}
+template <class Fn>
+void ForEachShownObject(Fn fn) {
+    auto visit = [&](Scene scene) {
+        for (GameObject* root : scene.GetRootGameObjects()) VisitActive(*root, fn);
+    };
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) visit(SceneManager::GetSceneAt(i));
+    visit(SceneManager::DontDestroyOnLoadScene());
 }
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
@@ -301,23 +319,44 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 1.5) {
         _hazardsFoundAt = now;
         _hazards.clear();
-        for (const Hazard& h : kHazards)
-            for (GameObject* go : GameObject::FindGameObjectsWithTag(h.tag)) _hazards.push_back({go, h.margin});
+        ForEachShownObject([this](GameObject& go) {
+            if (go.IsDestroyPending()) return;
+            for (const HazardKind& h : kHazards)
+                if (go.CompareTag(h.tag)) {
+                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin});
+                    return;
+                }
+        });
     }
-    std::vector<Obstacle> obstacles;
-    for (const auto& [hazard, margin] : _hazards)
-        if (GameObject* go = hazard.Get(); go && go->activeInHierarchy()) {
-            // Close to an obstacle only its own size counts, and one the head already
-            // stands in does not block the way out of it.
-            Obstacle o = Footprint(*go, margin);
-            if (o.Holds(from)) o = Footprint(*go, 0.2f);
-            if (!o.Holds(from)) obstacles.push_back(o);
-        }
-
     Vector2 toGoal = Flat(goal) - from;
     float distance = glm::length(toGoal);
     float desired = distance > 1e-4f ? std::atan2(toGoal.x, toGoal.y) : 0.0f;
     float reach = std::clamp(distance, 3.0f, 7.0f);
+    // Only what may hold a point within reach of the head can block a heading (with a
+    // little slack for rounding of the probe points).
+    const float near = reach + 0.01f;
+    std::vector<Obstacle> obstacles;
+    for (Hazard& h : _hazards) {
+        GameObject* go = h.object.Get();
+        if (!go || !go->activeInHierarchy()) continue;
+        Transform& t = go->transform();
+        BoxCollider* box = h.box.Get();
+        const uint32_t revision = box ? box->revision() : 0;
+        if (h.version != t.version() || h.revision != revision) {
+            Obstacle o = Footprint(t, box);
+            h.at = o.at;
+            h.half = o.half;
+            h.version = t.version();
+            h.revision = revision;
+        }
+        // Close to an obstacle only its own size counts, and one the head already
+        // stands in does not block the way out of it.
+        Obstacle o{h.at, h.half + Vector2(h.margin)};
+        if (std::abs(from.x - o.at.x) >= o.half.x + near || std::abs(from.y - o.at.y) >= o.half.y + near) continue;
+        if (o.Holds(from)) o = {h.at, h.half + Vector2(0.2f)};
+        if (!o.Holds(from)) obstacles.push_back(o);
+    }
+
     static constexpr float kOffsets[] = {0, 20, -20, 40, -40, 60, -60, 90, -90, 120, -120, 150, -150, 180};
     for (float offset : kOffsets) {
         float angle = desired + offset * Mathf::Deg2Rad;

@@ -16,6 +16,9 @@
 
 class Animal;
 class GameController;
+namespace engine {
+class BoxCollider;
+}
 
 class AutoPlay {
 public:
@@ -72,7 +75,16 @@ private:
     double _closerAt = -1;      // game time it last came closer
     std::vector<std::pair<uint64_t, double>> _unreachable;  // animals left alone, until when
     int _steeredAtFrame = 0;
-    std::vector<std::pair<engine::Ref<engine::GameObject>, float>> _hazards;  // with the room kept
+    // What stands in the way, with the room kept from it and its footprint on the ground
+    // as of the Transform version and collider revision it was measured at.
+    struct Hazard {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::BoxCollider> box;
+        float margin = 0;
+        uint32_t version = 0, revision = 0;
+        engine::Vector2 at{0.0f}, half{0.0f};  // without the room kept
+    };
+    std::vector<Hazard> _hazards;
     double _hazardsFoundAt = -1;
     std::vector<engine::Ref<Animal>> _animals;  // on the map, loose or not
     double _animalsFoundAt = -1;

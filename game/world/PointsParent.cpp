@@ -11,6 +11,10 @@ void CollectDescendants(const Transform& t, std::vector<Ref<GameObject>>& out) {
 }
 }  // namespace
 
+void PointsParent::Awake() {
+    if (!instance) instance = this;
+}
+
 void PointsParent::SetPoints() {
     if (_pointsSet) return;
     _pointsSet = true;

@@ -15,6 +15,9 @@ public:
 
     // Builds Points from the descendants when it has not been built yet.
     void SetPoints();
+
+    // Registers as the scene's instance, so that the first reader does not search the scene.
+    void Awake() override;
     bool PointsSet() const { return _pointsSet; }
 
 private:

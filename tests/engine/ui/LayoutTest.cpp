@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -56,7 +57,33 @@ TEST_F(LayoutTest, AnchorsPivotsAndOffsetsPlaceTheRect) {
         // The local rect is the same size, measured from the pivot.
         ExpectRect(rt.rect(), {-c.pivot.x * c.screen.width, -c.pivot.y * c.screen.height, c.screen.width, c.screen.height},
                    c.what);
+        // Setting the whole placement at once lands in the same place, Transform included.
+        auto& twin = RectTransform::Of(*CreateUIObject(c.what, &parent->transform()));
+        twin.SetLayout(c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
+        ExpectRect(twin.screenRect(), c.screen, std::string(c.what) + ", at once");
+        EXPECT_EQ(twin.transform().localPosition(), rt.transform().localPosition()) << c.what;
+        EXPECT_EQ(twin.anchoredPosition(), rt.anchoredPosition()) << c.what;
     }
+}
+
+TEST_F(LayoutTest, SetLayoutOverridesAMoveOfTheTransform) {
+    auto& rt = RectTransform::Of(*CreateUIObject("Item", &parent->transform()));
+    rt.SetAnchoredPosition({30, 40});
+    rt.transform().SetLocalPosition({5, 6, 0});  // moved as a tween would, then placed anew
+    rt.SetLayout({0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60});
+    EXPECT_EQ(rt.anchoredPosition(), Vector2(10, 20));
+    ExpectRect(rt.screenRect(), {110, 320, 50, 60}, "placed after a move");
+}
+
+TEST_F(LayoutTest, DeepHierarchiesResolveThroughEveryLevel) {
+    // Deeper than any screen of the game, so the chain outgrows its inline storage.
+    Transform* at = &parent->transform();
+    for (int i = 0; i < 40; ++i) {
+        auto& rt = RectTransform::Of(*CreateUIObject("Level" + std::to_string(i), at));
+        rt.SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 0}, {-2, -2});  // 1 in on each side, 1 to the right
+        at = &rt.transform();
+    }
+    ExpectRect(RectTransform::Of(at->gameObject()).screenRect(), {180, 340, 320, 120}, "40 levels down");
 }
 
 TEST_F(LayoutTest, ChildrenFollowTheirParentAndItsScale) {
