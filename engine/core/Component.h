@@ -82,6 +82,12 @@ public:
     uint32_t HookMask() const { return _hooks; }
     bool IsDestroyPending() const { return _destroyPending; }
 
+protected:
+    // Says that Update has nothing to do (true) until the component says otherwise
+    // (false): the engine then passes it by without a call. It keeps its place in the
+    // update order, so waking before its turn still updates it in that frame.
+    void SleepUpdate(bool asleep);
+
 private:
     friend class GameObject;
     friend struct EngineAccess;
@@ -94,6 +100,7 @@ private:
     bool _onEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyPending = false;
     bool _destroyed = false;
+    bool _updateAsleep = false;
     int32_t _listIndex[3] = {-1, -1, -1};  // positions in the Update / FixedUpdate / LateUpdate lists
     int32_t _allIndex = -1;                 // position in the list of all components
     std::vector<uint32_t> _routines;        // running routine records owned by this component

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,59 @@ TEST_F(LifecycleTest, FindersAndKeepAcrossLoads) {
     EXPECT_NE(FindObjectOfType<Quiet>(true), nullptr);
     DontDestroyOnLoad(a);
     EXPECT_EQ(a->scene(), SceneManager::DontDestroyOnLoadScene());
+}
+
+// Sleeps after each update when asked; another component wakes it.
+class Sleeper : public Component {
+public:
+    std::string label;
+    bool sleepAfterUpdate = true;
+    void Update() override {
+        gCalls.push_back(label);
+        if (sleepAfterUpdate) SleepUpdate(true);
+    }
+    void Wake() { SleepUpdate(false); }
+};
+
+class Waker : public Component {
+public:
+    std::function<void()> once;
+    void Update() override {
+        gCalls.push_back("waker");
+        if (auto f = std::exchange(once, nullptr)) f();
+    }
+};
+
+// A sleeping component is passed by, and keeps its place: woken by a component that
+// updates before it, it updates in the same frame; woken after its turn, in the next.
+TEST_F(LifecycleTest, SleepingUpdatesKeepTheirPlaceInTheOrder) {
+    gCalls.clear();
+    auto* a = GameObject::Create("a")->AddComponent<Sleeper>();
+    auto* waker = GameObject::Create("w")->AddComponent<Waker>();
+    auto* c = GameObject::Create("c")->AddComponent<Sleeper>();
+    a->label = "a";
+    c->label = "c";
+    RunFrames(3);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "waker", "c", "waker", "waker"}));
+    gCalls.clear();
+    waker->once = [&] {
+        a->Wake();
+        c->Wake();
+    };
+    RunFrames(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"waker", "c", "a", "waker"}));
+    // Asleep across a disable and an enable; awake again at its old place after others
+    // that joined meanwhile.
+    gCalls.clear();
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    a->sleepAfterUpdate = false;
+    a->Wake();
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "waker"}));
+    c->Wake();
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "waker", "a", "waker", "c"}));
 }
 
 }  // namespace
