@@ -417,9 +417,7 @@ const std::unordered_map<std::string, std::pair<float, Builder>>& Builders() {
 GameObject* ModelPart(Transform& parent, PrimitiveType type, Color color, const Vector3& position,
                       const Vector3& size, const Vector3& euler) {
     GameObject* go = GameObject::Create(PrimitiveTypeName(type), &parent);
-    auto* renderer = go->AddComponent<MeshRenderer>();
-    renderer->SetMesh(type);
-    renderer->SetSharedMaterial(SharedMaterial(color));
+    go->AddComponent<MeshRenderer>(SharedMaterial(color))->SetMesh(type);
     Vector3 scale = size;
     if (type == PrimitiveType::Cylinder || type == PrimitiveType::Capsule) scale.y *= 0.5f;  // meshes 2 high
     go->transform().SetLocalPositionAndRotation(position, Quat::Euler(euler));

@@ -70,8 +70,10 @@ public:
     }
     void LateUpdate() override {
         if (!_text) return;
+        // Most frames the effect is idle: the word stays hidden with no camera looked up.
+        if (!_particles || _particles->particleCount() == 0) return Hide();
         Camera* main = Camera::main();
-        if (!_particles || _particles->particleCount() == 0 || !main) return Hide();
+        if (!main) return Hide();
         const Particle& p = _particles->particles().front();
         Vector3 screen = main->WorldToScreenPoint(_particles->WorldPosition(p));
         if (screen.z <= 0.0f) return Hide();

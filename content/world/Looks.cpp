@@ -360,9 +360,7 @@ std::shared_ptr<Material> SharedMaterial(const Color& c, bool lit) {
 GameObject* Part(Transform& parent, PrimitiveType type, const Vector3& pos, const Vector3& scale, const Color& color,
                  const Vector3& euler) {
     GameObject* go = GameObject::Create(PrimitiveTypeName(type), &parent);
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->SetMesh(type);
-    r->SetSharedMaterial(SharedMaterial(color));
+    go->AddComponent<MeshRenderer>(SharedMaterial(color))->SetMesh(type);
     go->transform().SetLocalPositionAndRotation(pos, Quat::Euler(euler));
     go->transform().SetLocalScale(scale);
     return go;

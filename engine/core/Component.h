@@ -26,6 +26,13 @@ enum : uint32_t {
     AppPause = 1u << 6,
     AppFocus = 1u << 7,
     AppQuit = 1u << 8,
+    // The lifecycle hooks: a component that does not override one is not called for it
+    // (a scene of thousands of parts would otherwise make tens of thousands of empty calls).
+    Awake = 1u << 9,
+    OnEnable = 1u << 10,
+    Start = 1u << 11,
+    OnDisable = 1u << 12,
+    OnDestroy = 1u << 13,
 };
 }
 
@@ -75,6 +82,12 @@ public:
     uint32_t HookMask() const { return _hooks; }
     bool IsDestroyPending() const { return _destroyPending; }
 
+protected:
+    // Says that Update has nothing to do (true) until the component says otherwise
+    // (false): the engine then passes it by without a call. It keeps its place in the
+    // update order, so waking before its turn still updates it in that frame.
+    void SleepUpdate(bool asleep);
+
 private:
     friend class GameObject;
     friend struct EngineAccess;
@@ -87,6 +100,7 @@ private:
     bool _onEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyPending = false;
     bool _destroyed = false;
+    bool _updateAsleep = false;
     int32_t _listIndex[3] = {-1, -1, -1};  // positions in the Update / FixedUpdate / LateUpdate lists
     int32_t _allIndex = -1;                 // position in the list of all components
     std::vector<uint32_t> _routines;        // running routine records owned by this component
@@ -106,6 +120,11 @@ constexpr uint32_t HookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) m |= Hook::AppPause;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>) m |= Hook::AppFocus;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= Hook::AppQuit;
+    if constexpr (!std::is_same_v<decltype(&T::Awake), void (Component::*)()>) m |= Hook::Awake;
+    if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) m |= Hook::OnEnable;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= Hook::Start;
+    if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) m |= Hook::OnDisable;
+    if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) m |= Hook::OnDestroy;
     return m;
 }
 

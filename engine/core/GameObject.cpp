@@ -18,7 +18,7 @@ using detail::W;
 void EngineAccess::Awaken(Component* c) {
     if (c->_awoken || c->_destroyed) return;
     c->_awoken = true;
-    InvokeGuarded(c, &Component::Awake, "Awake");
+    if (c->_hooks & Hook::Awake) InvokeGuarded(c, &Component::Awake, "Awake");
     if (!c->_destroyed && c->_enabled && c->_gameObject->activeInHierarchy()) Enable(c);
 }
 
@@ -29,8 +29,10 @@ void EngineAccess::Enable(Component* c) {
     if (c->_hooks & Hook::Update) w.update.Add(c);
     if (c->_hooks & Hook::FixedUpdate) w.fixed.Add(c);
     if (c->_hooks & Hook::LateUpdate) w.late.Add(c);
-    if (!c->_started) w.startQueue.emplace_back(c);
-    InvokeGuarded(c, &Component::OnEnable, "OnEnable");
+    // Only a Start to run or a per-frame hook to hold back until then needs the queue.
+    if (!c->_started && (c->_hooks & (Hook::Start | Hook::Update | Hook::FixedUpdate | Hook::LateUpdate)))
+        w.startQueue.emplace_back(c);
+    if (c->_hooks & Hook::OnEnable) InvokeGuarded(c, &Component::OnEnable, "OnEnable");
 }
 
 void EngineAccess::Disable(Component* c) {
@@ -40,7 +42,7 @@ void EngineAccess::Disable(Component* c) {
     w.update.Remove(c);
     w.fixed.Remove(c);
     w.late.Remove(c);
-    InvokeGuarded(c, &Component::OnDisable, "OnDisable");
+    if (c->_hooks & Hook::OnDisable) InvokeGuarded(c, &Component::OnDisable, "OnDisable");
 }
 
 void EngineAccess::RefreshActive(GameObject* go, bool parentActive) {
@@ -93,7 +95,7 @@ void EngineAccess::TearDown(GameObject* go) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
         c->_destroyPending = true;
-        if (c->_awoken) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
+        if (c->_awoken && (c->_hooks & Hook::OnDestroy)) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
         c->StopAllCoroutines();
         c->_destroyed = true;
     }
@@ -122,7 +124,7 @@ void EngineAccess::DestroyNow(Component* c) {
     c->_destroyPending = true;
     Disable(c);
     c->StopAllCoroutines();
-    if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
+    if (c->_awoken && (c->_hooks & Hook::OnDestroy)) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
     c->StopAllCoroutines();
     c->_destroyed = true;
     auto& comps = go->_components;

@@ -53,6 +53,7 @@ struct Scheduler {
     size_t live = 0;
     uint64_t seq = 0;
     std::vector<Entry> gameHeap, realHeap, frameWaits, fixedWaits, condWaits;
+    std::vector<Entry> scratch;  // the waits being resumed; kept for its capacity
 };
 
 Scheduler& S() {
@@ -243,35 +244,36 @@ void StopAll(Component* owner) {
 void ResumeFrameWaits() {
     auto& s = S();
     const int frame = Time::frameCount();
-    {
-        std::vector<Entry> waits;
-        waits.swap(s.frameWaits);
-        for (const Entry& e : waits) {
-            if (!Valid(e)) continue;
-            if (e.frame >= frame)
-                s.frameWaits.push_back(e);
-            else
-                Resume(e.index);
-        }
+    std::vector<Entry>& waits = s.scratch;
+    waits.swap(s.frameWaits);
+    for (const Entry& e : waits) {
+        if (!Valid(e)) continue;
+        if (e.frame >= frame)
+            s.frameWaits.push_back(e);
+        else
+            Resume(e.index);
     }
-    {
-        std::vector<Entry> waits;
-        waits.swap(s.condWaits);
-        for (const Entry& e : waits) {
+    waits.clear();
+    waits.swap(s.condWaits);
+    for (const Entry& e : waits) {
+        if (!Valid(e)) continue;
+        bool due = false;
+        if (e.frame < frame) {
+            // Held out of the record while it runs: a predicate that stops its own
+            // routine clears the record. Put back only if the routine still waits.
+            std::function<bool()> pred = std::move(s.records[e.index].pred);
+            bool value = false;
+            if (!Guarded("a routine condition", [&] { value = pred && pred(); })) value = e.time == 0;
+            due = e.time == 0 ? value : !value;
             if (!Valid(e)) continue;
-            bool due = false;
-            if (e.frame < frame) {
-                auto pred = s.records[e.index].pred;
-                bool value = false;
-                if (!Guarded("a routine condition", [&] { value = pred && pred(); })) value = e.time == 0;
-                due = e.time == 0 ? value : !value;
-            }
-            if (due)
-                Resume(e.index);
-            else
-                s.condWaits.push_back(e);
+            s.records[e.index].pred = std::move(pred);
         }
+        if (due)
+            Resume(e.index);
+        else
+            s.condWaits.push_back(e);
     }
+    waits.clear();
     DrainHeap(s.gameHeap, Time::timeAsDouble(), frame);
     DrainHeap(s.realHeap, Time::realtimeSinceStartupAsDouble(), frame);
 }

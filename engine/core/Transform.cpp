@@ -129,13 +129,8 @@ void Transform::MarkDirty() {
     for (auto& c : _children) c->transform().MarkDirty();
 }
 
-uint32_t Transform::version() const {
-    UpdateWorld();
-    return _version;
-}
 
-void Transform::UpdateWorld() const {
-    if (!_dirty) return;
+void Transform::Recompute() const {
     Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                       glm::scale(Matrix4x4(1.0f), _localScale);
     if (_parent) {
@@ -174,23 +169,10 @@ void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
     MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    UpdateWorld();
-    return _world;
-}
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vector3 Transform::position() const {
-    if (!_parent) return _localPosition;
-    return Vector3(localToWorldMatrix()[3]);
-}
 void Transform::SetPosition(const Vector3& v) {
     AssignLocal(_parent ? _parent->InverseTransformPoint(v) : v, _localRotation);
-}
-Quaternion Transform::rotation() const {
-    if (!_parent) return _localRotation;
-    UpdateWorld();
-    return _worldRotation;
 }
 void Transform::SetRotation(const Quaternion& q) { AssignLocal(_localPosition, LocalRotationFor(q)); }
 Quaternion Transform::LocalRotationFor(const Quaternion& q) const {

@@ -53,9 +53,16 @@ public:
     void SetLocalEulerAngles(const Vector3& e);
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (!_parent) return _localPosition;
+        return Vector3(localToWorldMatrix()[3]);
+    }
     void SetPosition(const Vector3& v);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (!_parent) return _localRotation;
+        UpdateWorld();
+        return _worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const;
     void SetEulerAngles(const Vector3& e);
@@ -67,7 +74,10 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     void SetForward(const Vector3& f);
 
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        UpdateWorld();
+        return _world;
+    }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -83,7 +93,10 @@ public:
 
     // Rises whenever this transform or one of its ancestors changes (setting a value
     // it already has is no change).
-    uint32_t version() const;
+    uint32_t version() const {
+        UpdateWorld();
+        return _version;
+    }
 
     // A watched transform calls detail::transformMoved each time it turns from clean to
     // dirty (it, or an ancestor, changed). Whoever keeps something derived from its
@@ -98,7 +111,10 @@ private:
     friend class GameObject;
     friend struct EngineAccess;
     void MarkDirty();
-    void UpdateWorld() const;
+    void UpdateWorld() const {
+        if (_dirty) Recompute();
+    }
+    void Recompute() const;
     // Sets both local values and dirties the subtree once, if either differs.
     void AssignLocal(const Vector3& p, const Quaternion& q);
     Quaternion LocalRotationFor(const Quaternion& worldRotation) const;

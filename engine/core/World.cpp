@@ -60,6 +60,7 @@ void HookList::Add(Component* c) {
     if (EngineAccess::ListIndex(c, slot) >= 0) return;
     EngineAccess::ListIndex(c, slot) = int32_t(items.size());
     items.push_back(c);
+    asleep.push_back(this == &W().update && EngineAccess::UpdateAsleep(c));
 }
 
 void HookList::Remove(Component* c) {
@@ -74,12 +75,14 @@ void HookList::Remove(Component* c) {
 
 void HookList::Compact() {
     size_t out = 0;
-    for (Component* c : items)
-        if (c) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Component* c = items[i]) {
             EngineAccess::ListIndex(c, slot) = int32_t(out);
+            asleep[out] = asleep[i];
             items[out++] = c;
         }
     items.resize(out);
+    asleep.resize(out);
     dirty = false;
 }
 
@@ -89,6 +92,7 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
     // Components added during the pass wait for the next one (the size is taken now).
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
+        if (list.asleep[i]) continue;
         Component* c = list.items[i];
         if (!c || !EngineAccess::Started(c)) continue;
         EngineAccess::InvokeGuarded(c, hook, hookName);
@@ -96,6 +100,18 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
     if (--list.iterating == 0 && list.dirty) list.Compact();
 }
 
+}  // namespace engine::detail
+
+namespace engine {
+void Component::SleepUpdate(bool asleep) {
+    if (_updateAsleep == asleep) return;
+    _updateAsleep = asleep;
+    detail::HookList& list = detail::W().update;
+    if (const int32_t i = _listIndex[list.slot]; i >= 0) list.asleep[size_t(i)] = asleep;
+}
+}  // namespace engine
+
+namespace engine::detail {
 void RunStarts() {
     auto& w = W();
     // Components that Start creates are queued for the next call.
@@ -105,8 +121,11 @@ void RunStarts() {
         Component* c = r.Get();
         if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
         EngineAccess::MarkStarted(c);
-        EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
+        if (c->HookMask() & Hook::Start) EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
     }
+    // Keep the storage for the next frame's queue when Start queued nothing new.
+    queue.clear();
+    if (w.startQueue.empty()) w.startQueue.swap(queue);
 }
 
 void BeginConstruction(SceneData* scene) {
@@ -118,14 +137,22 @@ void EndConstruction() {
     auto& w = W();
     if (--w.constructionDepth > 0) return;
     w.buildingScene = nullptr;
-    // Awake then OnEnable per component, in creation order.
+    // Awake then OnEnable per component, in creation order. Awake may build more (a
+    // nested scope with a list of its own), so the list is taken out; its storage goes
+    // back for the next scope, which spares a scene's worth of regrowing.
     std::vector<Ref<Component>> pending;
     pending.swap(w.pendingAwake);
+    if (!w.spareAwakeLists.empty()) {
+        w.pendingAwake.swap(w.spareAwakeLists.back());
+        w.spareAwakeLists.pop_back();
+    }
     for (auto& r : pending) {
         Component* c = r.Get();
         if (!c || c->IsDestroyPending()) continue;
         if (c->gameObject().activeInHierarchy()) EngineAccess::Awaken(c);
     }
+    pending.clear();
+    w.spareAwakeLists.push_back(std::move(pending));
 }
 
 // ---- scenes -----------------------------------------------------------------------------

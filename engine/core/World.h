@@ -23,10 +23,12 @@ struct SceneData {
 };
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
-// pass, so a pass never sees its list shift under it.
+// pass, so a pass never sees its list shift under it. `asleep` runs beside `items`, so
+// that a pass skips sleeping components without touching them.
 struct HookList {
     int slot = 0;  // which of Component::_listIndex this list uses
     std::vector<Component*> items;
+    std::vector<uint8_t> asleep;
     int iterating = 0;
     bool dirty = false;
     void Add(Component* c);
@@ -35,7 +37,7 @@ struct HookList {
 };
 
 struct World {
-    HookList update{0, {}, 0, false}, fixed{1, {}, 0, false}, late{2, {}, 0, false};
+    HookList update{0, {}, {}, 0, false}, fixed{1, {}, {}, 0, false}, late{2, {}, {}, 0, false};
     std::vector<Ref<Component>> startQueue;
     std::vector<Component*> all;
     size_t allHoles = 0;
@@ -52,6 +54,7 @@ struct World {
     // Construction scopes (template and scene builders): Awake waits for the scope end.
     int constructionDepth = 0;
     std::vector<Ref<Component>> pendingAwake;
+    std::vector<std::vector<Ref<Component>>> spareAwakeLists;  // emptied lists kept for their storage
     SceneData* buildingScene = nullptr;
 
     std::vector<std::unique_ptr<SceneData>> scenes;  // every scene ever made; handle = index + 1
@@ -92,6 +95,7 @@ struct EngineAccess {
     static void TearDown(GameObject* go);
     static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }
     static int32_t& AllIndex(Component* c) { return c->_allIndex; }
+    static bool UpdateAsleep(const Component* c) { return c->_updateAsleep; }
 };
 
 }  // namespace engine

@@ -54,6 +54,7 @@ bool Animator::HasState(std::string_view name) const {
 bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
 
 Animator::Param& Animator::Declare(const std::string& name, AnimatorParameterType type, float value) {
+    _quiet = false;
     if (Param* p = Find(name)) {
         if (p->type != type)
             Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + name + "' is already " +
@@ -87,6 +88,7 @@ Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType t
 }
 
 void Animator::AddState(const std::string& name) {
+    _quiet = false;
     if (!FindState(name)) _states.push_back({name, {}, {}});
 }
 
@@ -104,6 +106,7 @@ void Animator::AddTransition(AnimatorTransition t) {
         }
     if (!t.from.empty()) AddState(t.from);
     AddState(t.to);
+    _waitsForTime = _waitsForTime || t.exitTime >= 0.0f;
     _transitions.push_back(std::move(t));
 }
 
@@ -130,11 +133,11 @@ void Animator::OnBool(const std::string& name, std::function<void(bool)> handler
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) p->value = 1.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) Change(p->value, 1.0f);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) p->value = 0.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Trigger)) Change(p->value, 0.0f);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -143,7 +146,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Int)) p->value = float(value);
+    if (Param* p = Expect(name, AnimatorParameterType::Int)) Change(p->value, float(value));
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -152,7 +155,7 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Bool)) p->value = value ? 1.0f : 0.0f;
+    if (Param* p = Expect(name, AnimatorParameterType::Bool)) Change(p->value, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -161,7 +164,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = Expect(name, AnimatorParameterType::Float)) p->value = value;
+    if (Param* p = Expect(name, AnimatorParameterType::Float)) Change(p->value, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -175,6 +178,7 @@ void Animator::Play(std::string_view state) {
         return;
     }
     _pendingPlay = std::string(state);
+    _quiet = false;
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -192,6 +196,7 @@ bool Animator::Holds(const AnimatorCondition& c) const {
 }
 
 void Animator::Enter(const std::string& state) {
+    _acted = true;
     if (State* old = FindState(_current)) CallAll(old->onExit);
     _current = state;
     _stateTime = 0.0f;
@@ -199,6 +204,11 @@ void Animator::Enter(const std::string& state) {
 }
 
 void Animator::Evaluate(float seconds) {
+    if (_quiet) {
+        _stateTime += seconds * _speed;
+        return;
+    }
+    _acted = false;
     if (!_pendingPlay.empty()) {
         std::string next = std::move(_pendingPlay);
         _pendingPlay.clear();
@@ -213,6 +223,7 @@ void Animator::Evaluate(float seconds) {
         Param& p = _params[i];
         if (p.type != AnimatorParameterType::Int && p.type != AnimatorParameterType::Bool) continue;
         if (p.value == p.notified) continue;
+        _acted = true;
         p.notified = p.value;
         float v = p.value;
         if (p.type == AnimatorParameterType::Int)
@@ -240,9 +251,14 @@ void Animator::Evaluate(float seconds) {
     for (const std::string& name : setTriggers) {
         Param* p = Find(name);
         if (!p || p->onTrigger.empty()) continue;
+        _acted = true;
         p->value = 0.0f;
         CallAll(p->onTrigger);
     }
+    // An update that did nothing but count the state's time is followed by more of the
+    // same until something changes: the parameters, the layout, or (with exit times)
+    // the time itself.
+    _quiet = !_acted && !_waitsForTime;
 }
 
 void Animator::LateUpdate() {

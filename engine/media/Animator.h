@@ -129,6 +129,11 @@ private:
     State* FindState(std::string_view name);
     bool Holds(const AnimatorCondition& c) const;
     void Enter(const std::string& state);
+    // Sets a parameter's value; any setter call may end a quiet spell.
+    void Change(float& slot, float value) {
+        slot = value;
+        _quiet = false;
+    }
 
     std::vector<State> _states;
     std::vector<Param> _params;
@@ -138,6 +143,9 @@ private:
     float _stateTime = 0.0f;
     float _speed = 1.0f;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
+    bool _acted = false;         // this update entered a state, notified or used a trigger
+    bool _quiet = false;         // the next update can only count time
+    bool _waitsForTime = false;  // a transition has an exit time
 };
 
 }  // namespace engine

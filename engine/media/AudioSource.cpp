@@ -70,6 +70,7 @@ void AudioSource::Play() {
     }
     _playing = true;
     _paused = false;
+    SleepUpdate(false);
     Sync(true);
 }
 
@@ -90,6 +91,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!_playing || !_paused) return;
     _paused = false;
+    SleepUpdate(false);
     Sync(true);
 }
 
@@ -107,7 +109,10 @@ void AudioSource::SetStream(std::shared_ptr<AudioStream> stream) {
     Sync(true);
 }
 
-void AudioSource::OnEnable() { _playOnAwakePending = true; }
+void AudioSource::OnEnable() {
+    _playOnAwakePending = true;
+    SleepUpdate(false);
+}
 
 void AudioSource::OnDisable() { Stop(); }
 
@@ -116,7 +121,11 @@ void AudioSource::Update() {
         _playOnAwakePending = false;
         if (_playOnAwake) Play();
     }
-    if (!isPlaying()) return;
+    if (!isPlaying()) {
+        // Until Play, UnPause or OnEnable (each wakes the source) there is no time to keep.
+        SleepUpdate(true);
+        return;
+    }
     _time += double(Time::unscaledDeltaTime()) * _pitch;
     if (_stream || !_clip) return;
     double length = _clip->length();

@@ -30,6 +30,7 @@ void ParticleMainModule::SetStartLifetimeMultiplier(float m) {
 void ParticleSystem::Play() {
     _playOnAwakePending = false;
     if (_state == State::Playing) return;
+    SleepUpdate(false);
     if (_state == State::Stopped) {
         _cycleTime = 0.0f;
         _emitCarry = 0.0f;
@@ -52,6 +53,7 @@ void ParticleSystem::Pause() {
 void ParticleSystem::Clear() { _particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
+    if (count > 0) SleepUpdate(false);
     for (int i = 0; i < count && int(_particles.size()) < _main.maxParticles; ++i) EmitOne();
 }
 
@@ -174,7 +176,10 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
     return _main.simulationSpace == ParticleSimulationSpace::World ? p.position : transform().TransformPoint(p.position);
 }
 
-void ParticleSystem::OnEnable() { _playOnAwakePending = true; }
+void ParticleSystem::OnEnable() {
+    _playOnAwakePending = true;
+    SleepUpdate(false);
+}
 
 void ParticleSystem::OnDisable() {
     // A deactivated effect vanishes; its playOnAwake starts it again when reactivated.
@@ -188,6 +193,9 @@ void ParticleSystem::Update() {
     }
     float dt = _main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Simulate(dt * _main.simulationSpeed);
+    // Stopped with nothing alive, or paused: nothing changes until Play, Emit or
+    // OnEnable, and each of them wakes the system.
+    if (_state == State::Paused || (_state == State::Stopped && _particles.empty())) SleepUpdate(true);
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ const char* PrimitiveTypeName(PrimitiveType type) {
 // A renderer starts with a white material of its own, so material() needs no copy.
 Renderer::Renderer() : _material(std::make_shared<Material>()), _ownsInstance(true) {}
 
+Renderer::Renderer(std::shared_ptr<Material> shared) : _material(std::move(shared)), _ownsInstance(false) {}
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     _material = std::move(m);
     _ownsInstance = false;

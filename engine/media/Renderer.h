@@ -30,6 +30,8 @@ const char* PrimitiveTypeName(PrimitiveType type);
 class Renderer : public Component {
 public:
     Renderer();
+    // Starts with `shared` as its shared material, without making a default one first.
+    explicit Renderer(std::shared_ptr<Material> shared);
 
     // The material as shared with other renderers; setting it drops this renderer's
     // own copy (if material() had made one).
@@ -56,6 +58,7 @@ private:
 
 class MeshRenderer : public Renderer {
 public:
+    using Renderer::Renderer;
     PrimitiveType mesh() const { return _mesh; }
     void SetMesh(PrimitiveType m) { _mesh = m; }
 

@@ -45,10 +45,12 @@ void MapController::LoadMap(int size) {
     _spawnMap = GetComponent<SpawnMapHelper>();
     if (_spawnMap) {
         Template map = _spawnMap->GetMap(size);
-        if (GameObject* go = Instantiate(map, &_spawnMap->transform())) {
-            go->transform().Rotate(Vector3(0.0f, float(Random::Range(0, 180)), 0.0f));
-            go->transform().SetParent(nullptr, true);
-        }
+        // The map stands where the helper stands, turned about y, as a root of the scene.
+        // It is made in that pose, so its colliders enter the physics world in place
+        // instead of all moving on the first step.
+        const Transform& at = _spawnMap->transform();
+        float turn = map ? float(Random::Range(0, 180)) : 0.0f;
+        Instantiate(map, at.position(), at.rotation() * Quat::Euler(Vector3(0.0f, turn, 0.0f)));
     } else {
         Log::Error("MapController: no SpawnMapHelper on its object");
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -37,6 +38,14 @@ public:
         marks.push_back("parent-start");
         co_await Child();
         marks.push_back("parent-end");
+    }
+    Routine UntilStopped(RoutineHandle* self) {
+        // The condition ends its own routine and answers true: it must not resume.
+        co_await WaitUntil{[this, self] {
+            StopCoroutine(*self);
+            return true;
+        }};
+        marks.push_back("resumed");
     }
     Routine UntilFlag(bool* flag) {
         co_await WaitUntil{[flag] { return *flag; }};
@@ -144,6 +153,18 @@ TEST_F(RoutineTest, InactiveObjectCannotStartRoutines) {
     auto h = w->StartCoroutine(w->Frames());
     EXPECT_FALSE(h);
     EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsItWithoutResuming) {
+    RoutineHandle h;
+    h = w->StartCoroutine(w->UntilStopped(&h));
+    bool flag = false;
+    w->StartCoroutine(w->UntilFlag(&flag));  // a second condition keeps its predicate
+    RunFrames(3);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(std::count(w->marks.begin(), w->marks.end(), "resumed"), 0);
+    flag = true;
+    EXPECT_EQ(FramesUntil("until"), 1);
 }
 
 }  // namespace

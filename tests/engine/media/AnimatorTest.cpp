@@ -122,6 +122,37 @@ TEST_F(AnimatorTest, TransitionsMoveBetweenStates) {
                                                "enter Run"}));
 }
 
+// Long spells in which nothing changes, each ended by a different kind of change: the
+// time still counts, and every change is acted on in the next update.
+TEST_F(AnimatorTest, ChangesAfterQuietSpellsAreActedOn) {
+    animator->AddState("Idle");
+    animator->AddBool("open");
+    animator->OnBool("open", [this](bool v) { calls.push_back(v ? "open" : "shut"); });
+    animator->OnState("Idle", Note("enter Idle"));
+    animator->OnState("Run", Note("enter Run"));
+    RunFrames(1);
+    RunFrames(120);
+    EXPECT_NEAR(animator->stateTime(), 2.0f, 1e-4f);
+    animator->SetBool("open", true);
+    RunFrames(60);
+    // A transition added while its condition already holds is taken at once.
+    animator->AddTransition({"Idle", "Run", {{AnimatorConditionMode::If, "open"}}});
+    RunFrames(1);
+    EXPECT_TRUE(animator->IsInState("Run"));
+    RunFrames(60);
+    animator->Play("Idle");
+    RunFrames(1);
+    EXPECT_TRUE(animator->IsInState("Run"));  // Idle, then straight back along the transition
+    RunFrames(30);
+    animator->AddTrigger("Poke");
+    animator->OnTrigger("Poke", Note("poke"));
+    RunFrames(30);
+    animator->SetTrigger("Poke");
+    RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter Idle", "open", "enter Run", "enter Idle", "enter Run", "poke"}));
+    EXPECT_NEAR(animator->stateTime(), 1.0f + 1.0f / 60.0f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, PlayGoesToANamedState) {
     animator->OnState("Shown", Note("shown"));
     animator->OnState("Hidden", Note("hidden"));

@@ -148,6 +148,33 @@ TEST_F(ParticleSystemTest, PlayOnAwakeAndActivation) {
     EXPECT_GT(ps->particleCount(), 0);
 }
 
+// An idle system is not updated until something gives it work: particles emitted by
+// hand still age and die, and a paused system resumes where it was.
+TEST_F(ParticleSystemTest, AnIdleSystemWakesForHandEmissionAndPlay) {
+    ParticleSystem* ps = MakeSystem(30.0f);
+    ps->main().playOnAwake = false;
+    ps->main().startLifetime = 0.5f;
+    RunFrames(60);
+    ASSERT_EQ(ps->particleCount(), 0);
+    ps->Emit(3);
+    RunFrames(20);
+    EXPECT_EQ(ps->particleCount(), 3);
+    EXPECT_LT(ps->particles().front().remainingLifetime, 0.5f);
+    RunFrames(20);  // past their lifetime
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    ps->Play();
+    RunFrames(10);
+    const int count = ps->particleCount();
+    EXPECT_EQ(count, 5);
+    ps->Pause();
+    RunFrames(30);
+    EXPECT_EQ(ps->particleCount(), count);  // neither aged nor emitting
+    ps->Play();
+    RunFrames(2);
+    EXPECT_EQ(ps->particleCount(), count + 1);
+}
+
 TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     ParticleSystem* ps = MakeSystem(0.0f);
     ps->main().maxParticles = 10;

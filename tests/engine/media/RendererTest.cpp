@@ -40,6 +40,13 @@ TEST_F(RendererTest, SharedMaterialsAndPerRendererCopies) {
     Material* first = c->sharedMaterial().get();
     EXPECT_EQ(&c->material(), first);
 
+    // A renderer made with a shared material starts sharing it, and copies it on first change.
+    MeshRenderer* d = GameObject::Create("D")->AddComponent<MeshRenderer>(shared);
+    EXPECT_EQ(d->sharedMaterial().get(), shared.get());
+    EXPECT_NE(&d->material(), shared.get());
+    EXPECT_EQ(d->material().name(), "Fence (Instance)");
+    EXPECT_EQ(b->sharedMaterial().get(), shared.get());
+
     EXPECT_TRUE(a->isVisible());
     a->SetEnabled(false);
     EXPECT_FALSE(a->isVisible());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "game/world/Obstacles.h"
@@ -30,7 +31,16 @@ TEST_F(WorldTest, TheMapOfTheSelectedLocationIsBuiltWithItsWeather) {
         UseLevel(kEmptyMap);
         BuildScene(c.location);
         EXPECT_NE(GameObject::Find(c.name), nullptr);
-        EXPECT_EQ(GameObject::Find(c.name)->transform().parent(), nullptr) << "the map stands on its own";
+        const Transform& built = GameObject::Find(c.name)->transform();
+        EXPECT_EQ(built.parent(), nullptr) << "the map stands on its own";
+        EXPECT_EQ(built.gameObject().scene(), map->gameObject().scene());
+        // Turned about y only, by a whole number of degrees below 180.
+        Vector3 forward = built.rotation() * Vector3(0, 0, 1);
+        EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
+        float degrees = std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
+        EXPECT_GE(degrees, -1e-3f);
+        EXPECT_LT(degrees, 179.5f);
+        EXPECT_NEAR(degrees, std::round(degrees), 1e-3f);
         SpawnMapHelper* spawn = map->GetComponent<SpawnMapHelper>();
         EXPECT_EQ(spawn->mapType, c.location);
         EXPECT_EQ(spawn->rainEffect->activeSelf(), c.rain);
