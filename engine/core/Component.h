@@ -26,6 +26,13 @@ enum : uint32_t {
     AppPause = 1u << 6,
     AppFocus = 1u << 7,
     AppQuit = 1u << 8,
+    // The lifecycle hooks: a component that does not override one is not called for it
+    // (a scene of thousands of parts would otherwise make tens of thousands of empty calls).
+    Awake = 1u << 9,
+    OnEnable = 1u << 10,
+    Start = 1u << 11,
+    OnDisable = 1u << 12,
+    OnDestroy = 1u << 13,
 };
 }
 
@@ -113,6 +120,11 @@ constexpr uint32_t HookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) m |= Hook::AppPause;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>) m |= Hook::AppFocus;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= Hook::AppQuit;
+    if constexpr (!std::is_same_v<decltype(&T::Awake), void (Component::*)()>) m |= Hook::Awake;
+    if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) m |= Hook::OnEnable;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= Hook::Start;
+    if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) m |= Hook::OnDisable;
+    if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) m |= Hook::OnDestroy;
     return m;
 }
 

@@ -18,7 +18,7 @@ using detail::W;
 void EngineAccess::Awaken(Component* c) {
     if (c->_awoken || c->_destroyed) return;
     c->_awoken = true;
-    InvokeGuarded(c, &Component::Awake, "Awake");
+    if (c->_hooks & Hook::Awake) InvokeGuarded(c, &Component::Awake, "Awake");
     if (!c->_destroyed && c->_enabled && c->_gameObject->activeInHierarchy()) Enable(c);
 }
 
@@ -29,8 +29,10 @@ void EngineAccess::Enable(Component* c) {
     if (c->_hooks & Hook::Update) w.update.Add(c);
     if (c->_hooks & Hook::FixedUpdate) w.fixed.Add(c);
     if (c->_hooks & Hook::LateUpdate) w.late.Add(c);
-    if (!c->_started) w.startQueue.emplace_back(c);
-    InvokeGuarded(c, &Component::OnEnable, "OnEnable");
+    // Only a Start to run or a per-frame hook to hold back until then needs the queue.
+    if (!c->_started && (c->_hooks & (Hook::Start | Hook::Update | Hook::FixedUpdate | Hook::LateUpdate)))
+        w.startQueue.emplace_back(c);
+    if (c->_hooks & Hook::OnEnable) InvokeGuarded(c, &Component::OnEnable, "OnEnable");
 }
 
 void EngineAccess::Disable(Component* c) {
@@ -40,7 +42,7 @@ void EngineAccess::Disable(Component* c) {
     w.update.Remove(c);
     w.fixed.Remove(c);
     w.late.Remove(c);
-    InvokeGuarded(c, &Component::OnDisable, "OnDisable");
+    if (c->_hooks & Hook::OnDisable) InvokeGuarded(c, &Component::OnDisable, "OnDisable");
 }
 
 void EngineAccess::RefreshActive(GameObject* go, bool parentActive) {
@@ -82,7 +84,6 @@ void EngineAccess::SetScene(GameObject* go, detail::SceneData* s) {
 void EngineAccess::TearDown(GameObject* go) {
     go->_destroying = true;
     go->_destroyPending = true;
-    ++detail::structureVersion;
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
@@ -94,7 +95,7 @@ void EngineAccess::TearDown(GameObject* go) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
         c->_destroyPending = true;
-        if (c->_awoken) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
+        if (c->_awoken && (c->_hooks & Hook::OnDestroy)) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
         c->StopAllCoroutines();
         c->_destroyed = true;
     }
@@ -121,10 +122,9 @@ void EngineAccess::DestroyNow(Component* c) {
     if (!c || c->_destroyed) return;
     GameObject* go = c->_gameObject;
     c->_destroyPending = true;
-    ++detail::structureVersion;
     Disable(c);
     c->StopAllCoroutines();
-    if (c->_awoken) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
+    if (c->_awoken && (c->_hooks & Hook::OnDestroy)) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
     c->StopAllCoroutines();
     c->_destroyed = true;
     auto& comps = go->_components;
@@ -218,7 +218,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
 
 void GameObject::SetLayer(int layer) {
     _layer = std::clamp(layer, 0, 31);
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*this, false);
 }
 
 void GameObject::SetActive(bool value) {
@@ -304,7 +304,7 @@ void Destroy(GameObject* go, float delay) {
     }
     if (go->_destroyPending) return;
     go->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*go, true);
     w.destroyObjects.emplace_back(go);
 }
 
@@ -317,7 +317,7 @@ void Destroy(Component* c, float delay) {
     }
     if (c->_destroyPending) return;
     c->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(c->gameObject(), false);
     w.destroyComponents.emplace_back(c);
 }
 

@@ -119,7 +119,7 @@ void RunStarts() {
         Component* c = r.Get();
         if (!c || EngineAccess::Started(c) || !c->isActiveAndEnabled()) continue;
         EngineAccess::MarkStarted(c);
-        EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
+        if (c->HookMask() & Hook::Start) EngineAccess::InvokeGuarded(c, &Component::Start, "Start");
     }
     // Keep the storage for the next frame's queue when Start queued nothing new.
     queue.clear();

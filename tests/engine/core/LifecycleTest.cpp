@@ -120,6 +120,66 @@ TEST_F(LifecycleTest, HookMaskSkipsComponentsThatOverrideNothing) {
     EXPECT_EQ(HookMaskOf<Quiet>(), 0u);
     EXPECT_EQ(HookMaskOf<Recorder>() & (Hook::Update | Hook::FixedUpdate | Hook::LateUpdate),
               Hook::Update | Hook::FixedUpdate | Hook::LateUpdate);
+    const uint32_t lifecycle = Hook::Awake | Hook::OnEnable | Hook::Start | Hook::OnDisable | Hook::OnDestroy;
+    EXPECT_EQ(HookMaskOf<Recorder>() & lifecycle, lifecycle);
+}
+
+// Each lifecycle hook reaches a component that overrides only that one (the others are
+// skipped, not lost), and an Update without a Start still waits for the next frame.
+class OnlyAwake : public Component {
+public:
+    void Awake() override { gCalls.push_back("Awake"); }
+};
+class OnlyOnEnable : public Component {
+public:
+    void OnEnable() override { gCalls.push_back("OnEnable"); }
+};
+class OnlyStart : public Component {
+public:
+    void Start() override { gCalls.push_back("Start"); }
+};
+class OnlyUpdate : public Component {
+public:
+    void Update() override { gCalls.push_back("Update " + std::to_string(Time::frameCount())); }
+};
+class OnlyOnDisable : public Component {
+public:
+    void OnDisable() override { gCalls.push_back("OnDisable"); }
+};
+class OnlyOnDestroy : public Component {
+public:
+    void OnDestroy() override { gCalls.push_back("OnDestroy"); }
+};
+
+TEST_F(LifecycleTest, AComponentGetsEveryLifecycleHookItOverridesAndNoOther) {
+    struct Case {
+        const char* what;
+        void (*add)(GameObject&);
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"Awake", [](GameObject& g) { g.AddComponent<OnlyAwake>(); }, {"Awake"}},
+        {"OnEnable", [](GameObject& g) { g.AddComponent<OnlyOnEnable>(); }, {"OnEnable"}},
+        {"Start", [](GameObject& g) { g.AddComponent<OnlyStart>(); }, {"Start"}},
+        {"OnDisable", [](GameObject& g) { g.AddComponent<OnlyOnDisable>(); }, {"OnDisable"}},
+        {"OnDestroy", [](GameObject& g) { g.AddComponent<OnlyOnDestroy>(); }, {"OnDestroy"}},
+        {"nothing", [](GameObject& g) { g.AddComponent<Quiet>(); }, {}},
+    };
+    for (const Case& c : cases) {
+        gCalls.clear();
+        GameObject* go = GameObject::Create(c.what);
+        c.add(*go);
+        RunFrames(1);
+        DestroyImmediate(go);
+        EXPECT_EQ(gCalls, c.calls) << c.what;
+    }
+
+    gCalls.clear();
+    RunFrames(1);
+    const int added = Time::frameCount();
+    GameObject::Create("updates")->AddComponent<OnlyUpdate>();  // between frames: Start waits for the next
+    RunFrames(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Update " + std::to_string(added + 1), "Update " + std::to_string(added + 2)}));
 }
 
 TEST_F(LifecycleTest, TemplateAwakensAfterTheWholeObjectIsBuiltInCreationOrder) {
