@@ -84,7 +84,6 @@ void EngineAccess::SetScene(GameObject* go, detail::SceneData* s) {
 void EngineAccess::TearDown(GameObject* go) {
     go->_destroying = true;
     go->_destroyPending = true;
-    ++detail::structureVersion;
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
@@ -123,7 +122,6 @@ void EngineAccess::DestroyNow(Component* c) {
     if (!c || c->_destroyed) return;
     GameObject* go = c->_gameObject;
     c->_destroyPending = true;
-    ++detail::structureVersion;
     Disable(c);
     c->StopAllCoroutines();
     if (c->_awoken && (c->_hooks & Hook::OnDestroy)) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
@@ -220,7 +218,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
 
 void GameObject::SetLayer(int layer) {
     _layer = std::clamp(layer, 0, 31);
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*this, false);
 }
 
 void GameObject::SetActive(bool value) {
@@ -306,7 +304,7 @@ void Destroy(GameObject* go, float delay) {
     }
     if (go->_destroyPending) return;
     go->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(*go, true);
     w.destroyObjects.emplace_back(go);
 }
 
@@ -319,7 +317,7 @@ void Destroy(Component* c, float delay) {
     }
     if (c->_destroyPending) return;
     c->_destroyPending = true;
-    ++detail::structureVersion;
+    if (detail::structureChanged) detail::structureChanged(c->gameObject(), false);
     w.destroyComponents.emplace_back(c);
 }
 

@@ -143,10 +143,10 @@ void DontDestroyOnLoad(GameObject* obj);
 namespace detail {
 // Every live component, in creation order (destroyed ones are skipped).
 const std::vector<Component*>& AllComponents();
-// Rises whenever an object is re-parented or put on another layer, or an object or a
-// component is marked for destruction: what was derived from those facts is current
-// while it has not changed.
-inline uint64_t structureVersion = 1;
+// Hears an object put on another layer (`subtree` false) and an object marked for
+// destruction with its children (`subtree` true) or one of its components (false);
+// set by the module that keeps something derived from those facts.
+inline void (*structureChanged)(GameObject& object, bool subtree) = nullptr;
 }
 
 namespace detail {

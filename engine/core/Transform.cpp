@@ -99,7 +99,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         detail::SceneOf(scene->handle)->roots.push_back(std::move(self));
     }
     _parent = newParent;
-    ++detail::structureVersion;
     if (scene != _gameObject->_scene) EngineAccess::SetScene(_gameObject, scene);
 
     if (worldPositionStays) {
@@ -126,6 +125,7 @@ void Transform::MarkDirty() {
     if (_dirty) return;
     ++_version;
     _dirty = true;
+    if (_watched && detail::transformMoved) detail::transformMoved(*this);
     for (auto& c : _children) c->transform().MarkDirty();
 }
 

@@ -11,8 +11,15 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 enum class Space { World, Self };
+
+namespace detail {
+// Hears watched transforms turn dirty (see Transform::SetWatched); set by the module
+// that watches them.
+inline void (*transformMoved)(Transform&) = nullptr;
+}  // namespace detail
 
 class Transform {
 public:
@@ -91,6 +98,12 @@ public:
         return _version;
     }
 
+    // A watched transform calls detail::transformMoved each time it turns from clean to
+    // dirty (it, or an ancestor, changed). Whoever keeps something derived from its
+    // pose takes a change in by reading version(), which cleans it: until then further
+    // changes are not reported again.
+    void SetWatched() { _watched = true; }
+
     // Children in sibling order. Owned by their parent.
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
 
@@ -114,6 +127,7 @@ private:
     Vector3 _localScale{1.0f};
     uint32_t _version = 1;
     mutable bool _dirty = true;
+    bool _watched = false;
     mutable Matrix4x4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
 };

@@ -32,6 +32,12 @@ void Collider::SetIsTrigger(bool value) {
     Touch();
 }
 
+void Collider::Touch() {
+    ++_revision;
+    if (_proxy >= 0)
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->Changed(uint32_t(_proxy));
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     Rigidbody* rb = GetComponentInParent<Rigidbody>();
     return rb && rb->IsRegistered() ? rb : nullptr;

@@ -42,7 +42,8 @@ public:
 protected:
     Collider() = default;
     explicit Collider(bool isTrigger) : _isTrigger(isTrigger) {}
-    void Touch() { ++_revision; }
+    // A setting changed: the revision rises and the physics world looks again.
+    void Touch();
     virtual WorldShape LocalToWorld(const Transform& t) const = 0;
 
 private:

@@ -40,12 +40,22 @@ WorldShape ToFrame(const WorldShape& s, const Vector3& position, const Quaternio
     return l;
 }
 
+// Compares what the shape's type uses: the other fields of a shape carry whatever the
+// frame change made of their defaults (a sphere's or a box's unused segment ends move
+// with the body) and must not make a moving body look re-shaped.
 bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
     using geometry::Near;
-    if (a.type != b.type || std::fabs(a.radius - b.radius) > 1e-5f) return false;
-    if (!Near(a.center, b.center) || !Near(a.halfExtents, b.halfExtents)) return false;
-    if (!Near(a.p0, b.p0) || !Near(a.p1, b.p1)) return false;
-    return Near(a.axes[0], b.axes[0]) && Near(a.axes[1], b.axes[1]) && Near(a.axes[2], b.axes[2]);
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case ShapeType::Sphere:
+            return std::fabs(a.radius - b.radius) <= 1e-5f && Near(a.center, b.center);
+        case ShapeType::Capsule:
+            return std::fabs(a.radius - b.radius) <= 1e-5f && Near(a.p0, b.p0) && Near(a.p1, b.p1);
+        case ShapeType::Box:
+            return Near(a.center, b.center) && Near(a.halfExtents, b.halfExtents) && Near(a.axes[0], b.axes[0]) &&
+                   Near(a.axes[1], b.axes[1]) && Near(a.axes[2], b.axes[2]);
+    }
+    return false;
 }
 
 // Recomputes the collider's world shape and bounds from its Transform and settings as
@@ -104,9 +114,22 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 PhysicsWorld& PhysicsWorld::Get() { return *PerRun<Installed>::Get().world; }
 
-PhysicsWorld::PhysicsWorld() : _dynamics(std::make_unique<detail::Dynamics>(_layers)) {}
+namespace {
+PhysicsWorld* watching = nullptr;  // the world that hears collider Transforms move
+}
+
+PhysicsWorld::PhysicsWorld() : _dynamics(std::make_unique<detail::Dynamics>(_layers)) {
+    watching = this;
+    detail::transformMoved = &PhysicsWorld::TransformMoved;
+    detail::structureChanged = &PhysicsWorld::StructureChanged;
+}
 
 PhysicsWorld::~PhysicsWorld() {
+    if (watching == this) {
+        watching = nullptr;
+        detail::transformMoved = nullptr;
+        detail::structureChanged = nullptr;
+    }
     for (auto& p : _colliders)
         if (p.collider) p.collider->_proxy = -1;
     for (auto& b : _bodies)
@@ -114,6 +137,39 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 // ---- registry --------------------------------------------------------------------------
+
+void PhysicsWorld::TransformMoved(Transform& t) {
+    if (!watching) return;
+    for (const auto& c : t.gameObject().components())
+        if (detail::IsA<Collider>(c.get()))
+            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) watching->Changed(uint32_t(slot));
+}
+
+void PhysicsWorld::StructureChanged(GameObject& object, bool subtree) {
+    if (!watching) return;
+    for (const auto& c : object.components())
+        if (detail::IsA<Collider>(c.get()))
+            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
+                watching->_colliders[size_t(slot)].relook = true;
+                watching->Changed(uint32_t(slot));
+            }
+    if (subtree)
+        for (const auto& child : object.transform().children()) StructureChanged(*child, true);
+}
+
+void PhysicsWorld::Changed(uint32_t slot) {
+    if (_isQueued.size() <= slot) _isQueued.resize(_colliders.size(), 0);
+    if (_isQueued[slot]) return;
+    _isQueued[slot] = 1;
+    _queued.push_back(slot);
+}
+
+void PhysicsWorld::Touched(uint32_t slot) {
+    if (_isTouched.size() <= slot) _isTouched.resize(_colliders.size(), 0);
+    if (_isTouched[slot]) return;
+    _isTouched[slot] = 1;
+    _touched.push_back(slot);
+}
 
 void PhysicsWorld::Register(Collider& c) {
     if (c._proxy >= 0) return;
@@ -131,6 +187,8 @@ void PhysicsWorld::Register(Collider& c) {
     p.object = &c.gameObject();
     p.serial = _nextColliderSerial++;
     c._proxy = int32_t(slot);
+    c.transform().SetWatched();
+    Touched(slot);
     ResolveCollider(slot);
 }
 
@@ -143,6 +201,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     p = ColliderProxy{};
     _freeColliders.push_back(slot);
     c._proxy = -1;
+    Touched(slot);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -167,8 +226,11 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _dynamics->RemoveBody(slot);
     // Its colliders are static until they are looked at again; a body that takes the
     // slot meanwhile must not receive their hooks.
-    for (ColliderProxy& p : _colliders)
-        if (p.body == int32_t(slot)) p.body = -1;
+    for (uint32_t c = 0; c < _colliders.size(); ++c)
+        if (_colliders[c].body == int32_t(slot)) {
+            _colliders[c].body = -1;
+            Touched(c);
+        }
     _bodies[slot] = BodyProxy{};
     _freeBodies.push_back(slot);
     rb._slot = -1;
@@ -186,15 +248,26 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     RefreshMoved();
     _events.clear();
-    _triggers.Update(_colliders, _layers, _events);
+    _triggers.Update(_colliders, _layers, _touched, _events);
+    for (uint32_t slot : _touched) _isTouched[slot] = 0;
+    _touched.clear();
     // Hooks run once the world is consistent again; they may change it freely.
     Dispatch();
     _stepping = false;
 }
 
+// While no body came or went, only the queued colliders can need anything.
 void PhysicsWorld::ResolveColliders() {
-    for (uint32_t slot = 0; slot < _colliders.size(); ++slot)
-        if (_colliders[slot].collider) ResolveCollider(slot);
+    if (_resolvedEpoch != _attachEpoch) {
+        _resolvedEpoch = _attachEpoch;
+        for (uint32_t slot = 0; slot < _colliders.size(); ++slot)
+            if (_colliders[slot].collider) ResolveCollider(slot);
+    } else {
+        for (uint32_t slot : _queued)
+            if (slot < _colliders.size() && _colliders[slot].collider) ResolveCollider(slot);
+    }
+    for (uint32_t slot : _queued) _isQueued[slot] = 0;
+    _queued.clear();
 }
 
 // Brings one collider up to date with its Transform, settings, layer and body.
@@ -202,14 +275,13 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     ColliderProxy& p = _colliders[slot];
     Collider& c = *p.collider;
     const Transform& t = c.transform();
-    // Nothing to do while no object was re-parented, re-layered or marked for
-    // destruction, no body came or went, and neither the Transform nor the settings
-    // changed: the walk up the parents below would find what it found last time.
-    const uint64_t structure = detail::structureVersion;
-    if (p.structure == structure && p.attachEpoch == _attachEpoch && t.version() == p.syncVersion &&
-        c.revision() == p.syncRevision)
+    // Nothing to do while the object's layer and destruction marks, the bodies, the
+    // Transform and the settings are as they were: the walk up the parents below would
+    // find what it found last time (re-parenting changes the Transform).
+    if (!p.relook && p.attachEpoch == _attachEpoch && t.version() == p.syncVersion && c.revision() == p.syncRevision)
         return;
-    p.structure = structure;
+    p.relook = false;
+    Touched(slot);
     uint64_t chain = 0;
     bool gone = c.IsDestroyPending();
     for (const Transform* a = &t; a; a = a->parent()) {
@@ -331,22 +403,35 @@ void PhysicsWorld::WriteBack() {
 }
 
 // After the write-back only bodies have moved, and their colliders keep their place in
-// the body: the world shapes are refreshed and nothing needs syncing.
+// the body: the world shapes are refreshed and nothing needs syncing. Only colliders
+// queued since the step began can have moved; a static one among them (its body's
+// object moved it without being its body) stays queued to be synced in the next step.
 void PhysicsWorld::RefreshMoved() {
-    for (ColliderProxy& p : _colliders) {
-        if (!p.collider) continue;
-        if (p.collider->transform().version() == p.shapeVersion) continue;
-        RefreshShape(p);
-        if (p.body >= 0) p.syncVersion = p.shapeVersion;
+    size_t kept = 0;
+    for (uint32_t slot : _queued) {
+        ColliderProxy& p = _colliders[slot];
+        if (p.collider && p.collider->transform().version() != p.shapeVersion) {
+            RefreshShape(p);
+            Touched(slot);
+        }
+        if (p.collider && p.body < 0) {
+            _queued[kept++] = slot;
+            continue;
+        }
+        if (p.collider) p.syncVersion = p.shapeVersion;
+        _isQueued[slot] = 0;
     }
+    _queued.resize(kept);
 }
 
 // Ray casts between steps see colliders where their Transforms are now.
 void PhysicsWorld::RefreshShapes() {
-    for (ColliderProxy& p : _colliders) {
+    for (uint32_t slot : _queued) {
+        ColliderProxy& p = _colliders[slot];
         if (!p.collider) continue;
         if (p.collider->transform().version() == p.shapeVersion && p.collider->revision() == p.shapeRevision) continue;
         RefreshShape(p);
+        Touched(slot);
     }
 }
 

@@ -51,6 +51,10 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction query);
 
+    // A registered collider's Transform or settings changed: it is looked at again in
+    // the next step (or query).
+    void Changed(uint32_t slot);
+
     detail::LayerMatrix& layers() { return _layers; }
     detail::Dynamics& dynamics() { return *_dynamics; }
 
@@ -69,6 +73,10 @@ private:
     void Dispatch();
     void Deliver(const detail::TriggerEvent& e, bool sideA);
     bool StillLive(uint32_t slot, uint32_t serial) const;
+    // The proxy's pair inputs (shape, layer, flags, body, life) may have changed.
+    void Touched(uint32_t slot);
+    static void TransformMoved(Transform& t);
+    static void StructureChanged(GameObject& object, bool subtree);
 
     std::vector<detail::ColliderProxy> _colliders;
     std::vector<uint32_t> _freeColliders;
@@ -76,6 +84,15 @@ private:
     std::vector<detail::BodyProxy> _bodies;
     std::vector<uint32_t> _freeBodies;
     uint32_t _attachEpoch = 1;  // rises when a body comes or goes: attachments are looked up again
+    // Colliders to look at in the next step: their Transform turned dirty, their settings
+    // or their object's layer changed, or they (or an ancestor) were marked for
+    // destruction. Every one is looked at when a body came or went.
+    std::vector<uint32_t> _queued;
+    std::vector<uint8_t> _isQueued;  // per slot
+    uint32_t _resolvedEpoch = 0;
+    // Colliders whose pair inputs may have changed since the trigger pairs last looked.
+    std::vector<uint32_t> _touched;
+    std::vector<uint8_t> _isTouched;  // per slot
 
     detail::LayerMatrix _layers;
     detail::TriggerPairs _triggers;

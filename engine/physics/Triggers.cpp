@@ -22,12 +22,12 @@ bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const Layer
 }
 
 void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
-                          std::vector<TriggerEvent>& events) {
+                          const std::vector<uint32_t>& touched, std::vector<TriggerEvent>& events) {
     // A changed layer matrix can make or break any pair: every collider counts as changed.
-    const bool layersChanged = !_started || !(layers == _layersSeen);
+    const bool all = !_started || !(layers == _layersSeen);
     _started = true;
     _layersSeen = layers;
-    RefreshOrder(proxies, layersChanged);
+    Refresh(proxies, touched, all);
     SortEntries();
     std::swap(_pairs, _previous);
     _pairs.clear();
@@ -37,46 +37,68 @@ void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const Layer
     Diff(proxies, layers, events);
 }
 
-void TriggerPairs::RefreshOrder(const std::vector<ColliderProxy>& proxies, bool layersChanged) {
-    _listed.resize(proxies.size(), 0);
+// Marks the slot changed when what decides its pairs is not what it was (or `force`).
+void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
+    const Seen now = p.live ? Seen{p.serial, p.shapeVersion, p.shapeRevision, p.body, p.layer, p.trigger} : Seen{};
+    if (!force && now == _seen[slot]) return;
+    _seen[slot] = now;
+    if (!_changedSlot[slot]) {
+        _changedSlot[slot] = 1;
+        _changedSlots.push_back(slot);
+    }
+}
+
+// Brings the entries up to date: the changed ones are re-read, the ones no longer live
+// leave, the newly live join at the end (the sort puts them in place).
+void TriggerPairs::Refresh(const std::vector<ColliderProxy>& proxies, const std::vector<uint32_t>& touched, bool all) {
     _seen.resize(proxies.size());
-    _unchanged.assign(proxies.size(), 0);
+    _listed.resize(proxies.size(), 0);
+    _changedSlot.resize(proxies.size(), 0);
+    for (uint32_t slot : _changedSlots) _changedSlot[slot] = 0;
+    _changedSlots.clear();
+    if (all) {
+        for (uint32_t slot = 0; slot < proxies.size(); ++slot) Look(proxies[slot], slot, proxies[slot].live);
+    } else {
+        for (uint32_t slot : touched)
+            if (slot < proxies.size()) Look(proxies[slot], slot, false);
+    }
+    if (_changedSlots.empty()) {
+        for (Entry& e : _entries) e.changed = false;
+        return;
+    }
+    auto fill = [&](Entry& e, uint32_t slot) {
+        const ColliderProxy& p = proxies[slot];
+        e = {{p.box.min.x, p.box.min.y, p.box.min.z},
+             {p.box.max.x, p.box.max.y, p.box.max.z},
+             slot,
+             p.serial,
+             p.body,
+             uint8_t(p.layer),
+             p.trigger,
+             true,
+             p.object};
+    };
     size_t out = 0;
-    for (uint32_t slot : _order) {
-        const ColliderProxy& p = proxies[slot];
-        if (p.live && p.serial == _listed[slot])
-            _order[out++] = slot;
-        else
-            _listed[slot] = 0;
-    }
-    _order.resize(out);
-    for (uint32_t slot = 0; slot < proxies.size(); ++slot) {
-        const ColliderProxy& p = proxies[slot];
-        if (p.live && _listed[slot] != p.serial) {
-            _listed[slot] = p.serial;
-            _order.push_back(slot);
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        Entry e = _entries[i];
+        const uint32_t slot = e.slot;
+        if (_seen[slot].serial != e.serial) {
+            if (_listed[slot] == e.serial) _listed[slot] = 0;
+            continue;
         }
+        if (_changedSlot[slot])
+            fill(e, slot);
+        else
+            e.changed = false;
+        _entries[out++] = e;
     }
-    // A slot that is not live now is forgotten, so that it counts as changed when it is
-    // live again (a new collider in the slot, or the same one back).
-    for (uint32_t slot = 0; slot < proxies.size(); ++slot)
-        if (!proxies[slot].live) _seen[slot] = Seen{};
-    _entries.clear();
-    for (uint32_t slot : _order) {
-        const ColliderProxy& p = proxies[slot];
-        const Seen now{p.serial, p.shapeVersion, p.shapeRevision, p.body, p.layer, p.trigger};
-        const bool changed = layersChanged || !(now == _seen[slot]);
-        _seen[slot] = now;
-        _unchanged[slot] = !changed;
-        _entries.push_back({{p.box.min.x, p.box.min.y, p.box.min.z},
-                            {p.box.max.x, p.box.max.y, p.box.max.z},
-                            slot,
-                            p.serial,
-                            p.body,
-                            uint8_t(p.layer),
-                            p.trigger,
-                            changed,
-                            p.object});
+    _entries.resize(out);
+    for (uint32_t slot : _changedSlots) {
+        const uint32_t serial = _seen[slot].serial;
+        if (serial == 0 || _listed[slot] == serial) continue;
+        _listed[slot] = serial;
+        _entries.emplace_back();
+        fill(_entries.back(), slot);
     }
 }
 
@@ -111,14 +133,15 @@ void TriggerPairs::SortEntries() {
             _entries[j] = v;
         }
     }
-    for (size_t i = 0; i < _entries.size(); ++i) _order[i] = _entries[i].slot;
 }
 
 // Last step's pairs of two unchanged colliders hold again: same shapes, same rule.
 void TriggerPairs::KeepUnchangedPairs() {
+    auto unchanged = [&](uint32_t slot, uint32_t serial) {
+        return slot < _seen.size() && _seen[slot].serial == serial && !_changedSlot[slot];
+    };
     for (const Pair& p : _previous)
-        if (p.a < _unchanged.size() && p.b < _unchanged.size() && _unchanged[p.a] && _unchanged[p.b])
-            _pairs.push_back(p);
+        if (unchanged(p.a, uint32_t(p.key >> 32)) && unchanged(p.b, uint32_t(p.key))) _pairs.push_back(p);
 }
 
 void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {

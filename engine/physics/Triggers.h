@@ -43,7 +43,7 @@ struct ColliderProxy {
     uint32_t syncVersion = 0, syncRevision = 0;    // the same, as last taken into the simulation
     uint64_t chain = 0;                            // identity of the ancestor chain when the body was looked up
     uint32_t attachEpoch = 0;
-    uint64_t structure = 0;  // the objects' structure version when last resolved
+    bool relook = true;  // its object's layer or a destruction mark changed since last resolved
     int32_t body = -1;  // slot of the attached body, or -1 when static
     WorldShape local;   // the shape in the attached body's object frame
     int layer = 0;
@@ -68,13 +68,15 @@ public:
     // Finds this step's overlapping pairs among the live proxies and appends, in pair
     // order, an enter, stay or exit event for each pair that has one. A pair that has
     // stopped existing (a collider gone, layers now ignored) ends without an event.
+    // `touched` lists the slots whose proxies may have changed since the last call
+    // (registered, unregistered, resolved or re-shaped); the others are as they were.
     //
-    // Only colliders that changed since the last step (moved, re-shaped, switched
-    // layer, trigger flag or body, newly live) are swept against the others; a pair of
-    // two unchanged colliders keeps last step's answer, which the same shapes and
-    // settings would give again.
+    // Only colliders that changed (moved, re-shaped, switched layer, trigger flag or
+    // body, newly live) are swept against the others; a pair of two unchanged
+    // colliders keeps last step's answer, which the same shapes and settings would
+    // give again.
     void Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
-                std::vector<TriggerEvent>& events);
+                const std::vector<uint32_t>& touched, std::vector<TriggerEvent>& events);
 
 private:
     struct Pair {
@@ -93,24 +95,25 @@ private:
     };
     // What decided a slot's pairs in the last step.
     struct Seen {
-        uint32_t serial = 0;  // 0: the slot was not live
+        uint32_t serial = 0;  // 0: the slot is not live
         uint32_t shapeVersion = 0, shapeRevision = 0;
         int32_t body = -1;
         int layer = 0;
         bool trigger = false;
         bool operator==(const Seen&) const = default;
     };
-    void RefreshOrder(const std::vector<ColliderProxy>& proxies, bool layersChanged);
+    void Refresh(const std::vector<ColliderProxy>& proxies, const std::vector<uint32_t>& touched, bool all);
+    void Look(const ColliderProxy& p, uint32_t slot, bool force);
     void SortEntries();
     void KeepUnchangedPairs();
     void Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
     void Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers, std::vector<TriggerEvent>& events);
 
-    std::vector<uint32_t> _order;   // live slots, sorted on the sweep axis as of the last step
-    std::vector<uint32_t> _listed;  // per slot: the serial listed in _order, or 0
-    std::vector<Seen> _seen;        // per slot
-    std::vector<uint8_t> _unchanged;  // per slot, this step: live and as it was in the last step
-    std::vector<Entry> _entries;    // this step's live colliders in sweep order
+    std::vector<Seen> _seen;               // per slot, as of this step
+    std::vector<uint32_t> _listed;         // per slot: the serial it has in _entries, or 0
+    std::vector<uint8_t> _changedSlot;     // per slot, this step
+    std::vector<uint32_t> _changedSlots;   // the slots marked in _changedSlot
+    std::vector<Entry> _entries;           // the live colliders, in sweep order
     // The entries' bounds on the sweep axis and the next one, apart: the inner loop of
     // the sweep reads only these.
     std::vector<float> _lo, _hi, _lo1, _hi1;
