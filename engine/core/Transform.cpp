@@ -140,6 +140,7 @@ void Transform::Recompute() const {
         _world = local;
         _worldRotation = _localRotation;
     }
+    _inverseValid = false;
     _dirty = false;
 }
 
@@ -169,7 +170,16 @@ void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
     MarkDirty();
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+// Kept until the world pose changes: children placed in world space (a herd's tail
+// segments every step) all invert the same parent.
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (!_inverseValid) {
+        _worldInverse = glm::inverse(_world);
+        _inverseValid = true;
+    }
+    return _worldInverse;
+}
 
 void Transform::SetPosition(const Vector3& v) {
     AssignLocal(_parent ? _parent->InverseTransformPoint(v) : v, _localRotation);
@@ -195,7 +205,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }

@@ -78,7 +78,7 @@ public:
         UpdateWorld();
         return _world;
     }
-    Matrix4x4 worldToLocalMatrix() const;
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const;
@@ -130,6 +130,8 @@ private:
     bool _watched = false;
     mutable Matrix4x4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
+    mutable bool _inverseValid = false;
+    mutable Matrix4x4 _worldInverse{1.0f};
 };
 
 }  // namespace engine

@@ -59,8 +59,7 @@ namespace engine::detail {
 void HookList::Add(Component* c) {
     if (EngineAccess::ListIndex(c, slot) >= 0) return;
     EngineAccess::ListIndex(c, slot) = int32_t(items.size());
-    items.push_back(c);
-    asleep.push_back(this == &W().update && EngineAccess::UpdateAsleep(c));
+    items.push_back({c, this == &W().update && EngineAccess::UpdateAsleep(c)});
 }
 
 void HookList::Remove(Component* c) {
@@ -68,21 +67,19 @@ void HookList::Remove(Component* c) {
     if (i < 0) return;
     // Leave a hole: a pass skips it and compacts once at its end, so tearing down a
     // whole scene stays linear.
-    items[size_t(i)] = nullptr;
+    items[size_t(i)] = {nullptr, true};
     EngineAccess::ListIndex(c, slot) = -1;
     dirty = true;
 }
 
 void HookList::Compact() {
     size_t out = 0;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (Component* c = items[i]) {
-            EngineAccess::ListIndex(c, slot) = int32_t(out);
-            asleep[out] = asleep[i];
-            items[out++] = c;
+    for (const Entry& e : items)
+        if (e.component) {
+            EngineAccess::ListIndex(e.component, slot) = int32_t(out);
+            items[out++] = e;
         }
     items.resize(out);
-    asleep.resize(out);
     dirty = false;
 }
 
@@ -92,9 +89,10 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
     // Components added during the pass wait for the next one (the size is taken now).
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
-        if (list.asleep[i]) continue;
-        Component* c = list.items[i];
-        if (!c || !EngineAccess::Started(c)) continue;
+        const HookList::Entry e = list.items[i];
+        if (e.asleep) continue;  // holes are marked asleep too
+        Component* c = e.component;
+        if (!EngineAccess::Started(c)) continue;
         EngineAccess::InvokeGuarded(c, hook, hookName);
     }
     if (--list.iterating == 0 && list.dirty) list.Compact();
@@ -107,7 +105,7 @@ void Component::SleepUpdate(bool asleep) {
     if (_updateAsleep == asleep) return;
     _updateAsleep = asleep;
     detail::HookList& list = detail::W().update;
-    if (const int32_t i = _listIndex[list.slot]; i >= 0) list.asleep[size_t(i)] = asleep;
+    if (const int32_t i = _listIndex[list.slot]; i >= 0) list.items[size_t(i)].asleep = asleep;
 }
 }  // namespace engine
 

@@ -23,12 +23,15 @@ struct SceneData {
 };
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
-// pass, so a pass never sees its list shift under it. `asleep` runs beside `items`, so
-// that a pass skips sleeping components without touching them.
+// pass, so a pass never sees its list shift under it. Each entry carries the
+// component's sleep flag, so that a pass skips a sleeping one without touching it.
 struct HookList {
+    struct Entry {
+        Component* component;
+        bool asleep;
+    };
     int slot = 0;  // which of Component::_listIndex this list uses
-    std::vector<Component*> items;
-    std::vector<uint8_t> asleep;
+    std::vector<Entry> items;
     int iterating = 0;
     bool dirty = false;
     void Add(Component* c);
@@ -37,7 +40,7 @@ struct HookList {
 };
 
 struct World {
-    HookList update{0, {}, {}, 0, false}, fixed{1, {}, {}, 0, false}, late{2, {}, {}, 0, false};
+    HookList update{0, {}, 0, false}, fixed{1, {}, 0, false}, late{2, {}, 0, false};
     std::vector<Ref<Component>> startQueue;
     std::vector<Component*> all;
     size_t allHoles = 0;

@@ -70,6 +70,7 @@ TEST_F(TransformTest, RandomChangesAndReadsNeverSeeAStalePoseOrVersion) {
                 }
                 if (rng() % 2 == 0) {
                     EXPECT_TRUE(SameBits(t->localToWorldMatrix(), expected)) << "step " << step;
+                    EXPECT_TRUE(SameBits(t->worldToLocalMatrix(), glm::inverse(expected))) << "step " << step;
                     EXPECT_TRUE(SameBits(Matrix4x4(glm::translate(Matrix4x4(1.0f), t->position())),
                                          glm::translate(Matrix4x4(1.0f), Vector3(expected[3]))))
                         << "step " << step;
