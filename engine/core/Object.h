@@ -2,7 +2,9 @@
 // Every engine object (game objects and components) owns a slot in one table. A
 // Ref<T> remembers the slot and its generation; destroying the object bumps the
 // generation, so every Ref to it reads as none from then on (it can never dangle).
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,6 +33,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Engine objects are made and freed by the thousand when a scene is rebuilt; their
+    // memory comes from free lists by size that keep it for the next objects (main
+    // thread only, like the slot table). Over-aligned types use the global allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     uint32_t SlotIndex() const { return _slot; }
     uint32_t Generation() const { return _generation; }

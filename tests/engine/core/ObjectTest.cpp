@@ -1,0 +1,85 @@
+// Engine objects' memory: every object gets a block of its own, whatever its size or
+// alignment, also when the blocks of destroyed objects are handed out again, and a Ref
+// to a destroyed object stays none when another object takes its place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A component that fills its payload with its own mark.
+template <std::size_t N>
+class Payload : public Component {
+public:
+    explicit Payload(uint8_t mark) : _mark(mark) { std::memset(_bytes, mark, N); }
+    bool Intact() const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (_bytes[i] != _mark) return false;
+        return true;
+    }
+
+private:
+    uint8_t _mark;
+    uint8_t _bytes[N];
+};
+
+class alignas(64) Aligned : public Component {
+public:
+    float lanes[16] = {};
+};
+
+class ObjectTest : public engine::testing::EngineTest {};
+
+template <std::size_t N>
+void AddPayloads(std::vector<GameObject*>& objects, std::vector<std::pair<Component*, bool (*)(Component*)>>& all,
+                 uint8_t& mark) {
+    for (GameObject* go : objects) {
+        auto* c = go->AddComponent<Payload<N>>(++mark);
+        all.emplace_back(c, [](Component* x) { return static_cast<Payload<N>*>(x)->Intact(); });
+    }
+}
+
+TEST_F(ObjectTest, EveryObjectHasMemoryOfItsOwnAcrossRebuilds) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < 300; ++i) objects.push_back(GameObject::Create("Holder"));
+        std::vector<std::pair<Component*, bool (*)(Component*)>> all;
+        uint8_t mark = 0;
+        AddPayloads<1>(objects, all, mark);
+        AddPayloads<40>(objects, all, mark);
+        AddPayloads<200>(objects, all, mark);
+        AddPayloads<1000>(objects, all, mark);
+        AddPayloads<3000>(objects, all, mark);  // beyond the free lists' sizes
+        for (GameObject* go : objects) {
+            auto* a = go->AddComponent<Aligned>();
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+        }
+        for (auto& [c, intact] : all) ASSERT_TRUE(intact(c)) << "a block was handed out twice";
+        // Half go now, the rest with their objects; the next round reuses the blocks.
+        for (size_t i = 0; i < all.size(); i += 2) DestroyImmediate(all[i].first);
+        for (GameObject* go : objects) DestroyImmediate(go);
+    }
+}
+
+TEST_F(ObjectTest, ARefToADestroyedObjectStaysNoneWhenItsMemoryIsReused) {
+    GameObject* first = GameObject::Create("First");
+    Ref<GameObject> gone(first);
+    Ref<Payload<8>> goneComponent(first->AddComponent<Payload<8>>(1));
+    DestroyImmediate(first);
+    GameObject* second = GameObject::Create("Second");
+    Ref<Payload<8>> live(second->AddComponent<Payload<8>>(2));
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(goneComponent);
+    EXPECT_EQ(live.Get(), second->GetComponent<Payload<8>>());
+    EXPECT_TRUE(live->Intact());
+}
+
+}  // namespace
