@@ -225,7 +225,8 @@ void Stop(RoutineHandle h) {
 }
 
 void StopAll(Component* owner) {
-    if (!owner) return;
+    // Tearing a scene down asks this of every component, and most have never run one.
+    if (!owner || RoutineAccess::List(owner).empty()) return;
     std::vector<uint32_t> list;
     list.swap(RoutineAccess::List(owner));
     auto& s = S();

@@ -150,17 +150,24 @@ void ParticleSystem::Age(float dt) {
     if (_particles.empty()) return;
     Vector3 gravity(0.0f, -kGravity * _main.gravityModifier, 0.0f);
     if (_main.simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
-    for (Particle& p : _particles) {
+    const Vector3 fall = gravity * dt;
+    const bool colour = _colorOverLifetime.enabled, size = _sizeOverLifetime.enabled;
+    // One pass: each particle is aged and, if it lives on, moved down over the dead.
+    size_t alive = 0;
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        Particle p = _particles[i];
         p.remainingLifetime -= dt;
-        p.velocity += gravity * dt;
+        if (p.remainingLifetime <= 0.0f) continue;
+        p.velocity += fall;
         p.position += p.velocity * dt;
-        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
-        if (_colorOverLifetime.enabled)
-            p.color = p.startColor * Color::Lerp(_colorOverLifetime.start, _colorOverLifetime.end, t);
-        if (_sizeOverLifetime.enabled)
-            p.size = p.startSize * Mathf::Lerp(_sizeOverLifetime.start, _sizeOverLifetime.end, t);
+        if (colour || size) {
+            float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
+            if (colour) p.color = p.startColor * Color::Lerp(_colorOverLifetime.start, _colorOverLifetime.end, t);
+            if (size) p.size = p.startSize * Mathf::Lerp(_sizeOverLifetime.start, _sizeOverLifetime.end, t);
+        }
+        _particles[alive++] = p;
     }
-    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    _particles.resize(alive);
 }
 
 void ParticleSystem::Simulate(float seconds) {

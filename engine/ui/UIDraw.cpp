@@ -21,32 +21,46 @@ struct Walk {
         Rect clip;
     };
 
+    // The components of the objects being visited that the walk reads, found in one
+    // pass per object. A type is asked about once (detail::IsA), not cast per visit.
+    std::vector<CanvasGroup*>& groups;
+    std::vector<Graphic*>& graphics;
+
     void Visit(GameObject& go, State st) {
         if (!go.activeInHierarchy()) return;
-        // The groups on this object; one that ignores its parents starts afresh.
+        const size_t groupsFrom = groups.size(), graphicsFrom = graphics.size();
+        bool hasMask = false;
         for (const auto& c : go.components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+            Component* comp = c.get();
+            if (detail::IsA<Graphic>(comp)) graphics.push_back(static_cast<Graphic*>(comp));
+            if (detail::IsA<CanvasGroup>(comp)) groups.push_back(static_cast<CanvasGroup*>(comp));
+            hasMask = hasMask || detail::IsA<RectMask2D>(comp);
+        }
+        // The groups on this object; one that ignores its parents starts afresh.
+        for (size_t i = groupsFrom; i < groups.size(); ++i) {
+            CanvasGroup* g = groups[i];
+            if (!g->enabled() || g->IsDestroyPending()) continue;
             if (g->ignoreParentGroups()) {
                 st.alpha = 1.0f;
                 st.blocks = true;
                 break;
             }
         }
-        for (const auto& c : go.components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+        for (size_t i = groupsFrom; i < groups.size(); ++i) {
+            CanvasGroup* g = groups[i];
+            if (!g->enabled() || g->IsDestroyPending()) continue;
             st.alpha *= g->alpha();
             st.blocks = st.blocks && g->blocksRaycasts();
         }
+        groups.resize(groupsFrom);
         Rect screen = st.node.ScreenRect();
-        if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled()) {
+        if (auto* m = hasMask ? go.GetComponent<RectMask2D>() : nullptr; m && m->enabled()) {
             st.clip = st.clipped ? st.clip.Intersect(screen) : screen;
             st.clipped = true;
         }
-        for (const auto& c : go.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+        for (size_t i = graphicsFrom; i < graphics.size(); ++i) {
+            Graphic* g = graphics[i];
+            if (!g->enabled() || g->IsDestroyPending()) continue;
             UIElement e;
             e.graphic = g;
             e.rect = screen;
@@ -58,6 +72,7 @@ struct Walk {
             e.sortingOrder = order;
             out.push_back(e);
         }
+        graphics.resize(graphicsFrom);
         const auto& children = go.transform().children();
         for (size_t i = 0; i < children.size(); ++i) {
             GameObject& child = *children[i];
@@ -73,7 +88,11 @@ struct Walk {
 
 void CollectUIElements(std::vector<UIElement>& out) {
     out.clear();
-    Walk walk{out, 0};
+    static thread_local std::vector<CanvasGroup*> groups;  // reused: this runs every frame
+    static thread_local std::vector<Graphic*> graphics;
+    groups.clear();
+    graphics.clear();
+    Walk walk{out, 0, groups, graphics};
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         Walk::State st;
         st.node = UILayout::RootCanvas(*canvas);
