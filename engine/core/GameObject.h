@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -13,6 +14,36 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+namespace detail {
+// Whether a component is a T. The answer depends only on the component's dynamic type
+// and is remembered per type: a failed dynamic_cast walks the type's bases comparing
+// type names, which a scan over every component (or GetComponent on every layout and
+// physics pass) cannot afford. Main thread only.
+template <class T>
+bool IsA(const Component* c) {
+    struct Known {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.is;
+    const bool is = dynamic_cast<const T*>(c) != nullptr;
+    known.push_back({type, is});
+    return is;
+}
+
+// The component as a T, once IsA<T> has said it is one.
+template <class T>
+T* AsA(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -50,15 +81,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (!c->_destroyed && detail::IsA<T>(c.get())) return detail::AsA<T>(c.get());
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (!c->_destroyed && detail::IsA<T>(c.get())) out.push_back(detail::AsA<T>(c.get()));
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -149,25 +178,6 @@ const std::vector<Component*>& AllComponents();
 inline void (*structureChanged)(GameObject& object, bool subtree) = nullptr;
 }
 
-namespace detail {
-// Whether a component is a T. The answer depends only on the component's dynamic type
-// and is remembered per type: a failed dynamic_cast walks the type's bases comparing
-// type names, which a scan over every component cannot afford. Main thread only.
-template <class T>
-bool IsA(const Component* c) {
-    struct Known {
-        const std::type_info* type;
-        bool is;
-    };
-    static std::vector<Known> known;
-    const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) return k.is;
-    const bool is = dynamic_cast<const T*>(c) != nullptr;
-    known.push_back({type, is});
-    return is;
-}
-}  // namespace detail
 
 // The first component of type T on an active object in the loaded scenes (including
 // kept objects), or none.

@@ -1,6 +1,7 @@
 #include "engine/physics/Triggers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::detail {
 
@@ -23,21 +24,33 @@ bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const Layer
 
 void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
                           const std::vector<uint32_t>& touched, std::vector<TriggerEvent>& events) {
+    const size_t n = proxies.size();
+    _seen.resize(n);
+    _entries.resize(n);
+    _filed.resize(n);
+    _changedSlot.resize(n, 0);
+    _met.resize(n, 0);
+    for (uint32_t slot : _changedSlots) _changedSlot[slot] = 0;
+    _changedSlots.clear();
     // A changed layer matrix can make or break any pair: every collider counts as changed.
-    const bool all = !_started || !(layers == _layersSeen);
+    if (!_started || !(layers == _layersSeen)) {
+        for (uint32_t slot = 0; slot < n; ++slot) Look(proxies[slot], slot, proxies[slot].live);
+    } else {
+        for (uint32_t slot : touched)
+            if (slot < n) Look(proxies[slot], slot, false);
+    }
     _started = true;
     _layersSeen = layers;
-    Refresh(proxies, touched, all);
-    SortEntries();
     std::swap(_pairs, _previous);
     _pairs.clear();
     KeepUnchangedPairs();
-    Sweep(proxies, layers);
+    FindPairs(proxies, layers);
     std::sort(_pairs.begin(), _pairs.end(), [](const Pair& l, const Pair& r) { return l.key < r.key; });
     Diff(proxies, layers, events);
 }
 
-// Marks the slot changed when what decides its pairs is not what it was (or `force`).
+// When what decides the slot's pairs is not what it was (or `force`), marks it changed,
+// takes its entry from the proxy and files it where its bounds are now.
 void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
     const Seen now = p.live ? Seen{p.serial, p.shapeVersion, p.shapeRevision, p.body, p.layer, p.trigger} : Seen{};
     if (!force && now == _seen[slot]) return;
@@ -46,93 +59,86 @@ void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
         _changedSlot[slot] = 1;
         _changedSlots.push_back(slot);
     }
-}
-
-// Brings the entries up to date: the changed ones are re-read, the ones no longer live
-// leave, the newly live join at the end (the sort puts them in place).
-void TriggerPairs::Refresh(const std::vector<ColliderProxy>& proxies, const std::vector<uint32_t>& touched, bool all) {
-    _seen.resize(proxies.size());
-    _listed.resize(proxies.size(), 0);
-    _changedSlot.resize(proxies.size(), 0);
-    for (uint32_t slot : _changedSlots) _changedSlot[slot] = 0;
-    _changedSlots.clear();
-    if (all) {
-        for (uint32_t slot = 0; slot < proxies.size(); ++slot) Look(proxies[slot], slot, proxies[slot].live);
-    } else {
-        for (uint32_t slot : touched)
-            if (slot < proxies.size()) Look(proxies[slot], slot, false);
-    }
-    if (_changedSlots.empty()) {
-        for (Entry& e : _entries) e.changed = false;
+    if (!p.live) {
+        Unfile(slot);
         return;
     }
-    auto fill = [&](Entry& e, uint32_t slot) {
-        const ColliderProxy& p = proxies[slot];
-        e = {{p.box.min.x, p.box.min.y, p.box.min.z},
-             {p.box.max.x, p.box.max.y, p.box.max.z},
-             slot,
-             p.serial,
-             p.body,
-             uint8_t(p.layer),
-             p.trigger,
-             true,
-             p.object};
-    };
-    size_t out = 0;
-    for (size_t i = 0; i < _entries.size(); ++i) {
-        Entry e = _entries[i];
-        const uint32_t slot = e.slot;
-        if (_seen[slot].serial != e.serial) {
-            if (_listed[slot] == e.serial) _listed[slot] = 0;
-            continue;
-        }
-        if (_changedSlot[slot])
-            fill(e, slot);
-        else
-            e.changed = false;
-        _entries[out++] = e;
-    }
-    _entries.resize(out);
-    for (uint32_t slot : _changedSlots) {
-        const uint32_t serial = _seen[slot].serial;
-        if (serial == 0 || _listed[slot] == serial) continue;
-        _listed[slot] = serial;
-        _entries.emplace_back();
-        fill(_entries.back(), slot);
-    }
+    _entries[slot] = {{p.box.min.x, p.box.min.y, p.box.min.z},
+                      {p.box.max.x, p.box.max.y, p.box.max.z},
+                      p.serial,
+                      p.body,
+                      uint8_t(p.layer),
+                      p.trigger,
+                      p.object};
+    // Most moves stay within the cells the collider is filed under.
+    const Filed cells = Place(_entries[slot]);
+    const Filed& was = _filed[slot];
+    if (was.filed && !was.large && !cells.large && was.x0 == cells.x0 && was.x1 == cells.x1 && was.z0 == cells.z0 &&
+        was.z1 == cells.z1)
+        return;
+    Unfile(slot);
+    File(slot, cells);
 }
 
-void TriggerPairs::SortEntries() {
-    // Sweep along the axis on which the colliders are spread the most, so that a herd
-    // strung out along one axis does not make every slot overlap every other.
-    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
-    for (const Entry& e : _entries)
-        for (int a = 0; a < 3; ++a) {
-            double c = 0.5 * (double(e.lo[a]) + double(e.hi[a]));
-            sum[a] += c;
-            sq[a] += c * c;
-        }
-    const double n = double(std::max<size_t>(_entries.size(), 1));
-    double var[3];
-    for (int a = 0; a < 3; ++a) var[a] = sq[a] / n - (sum[a] / n) * (sum[a] / n);
-    const int axis = var[0] >= var[1] && var[0] >= var[2] ? 0 : (var[1] >= var[2] ? 1 : 2);
-    auto less = [axis](const Entry& l, const Entry& r) { return l.lo[axis] < r.lo[axis]; };
-    if (axis != _axis) {
-        _axis = axis;
-        std::sort(_entries.begin(), _entries.end(), less);
-    } else {
-        // Motion between steps is small: insertion sort on last step's order is near linear.
-        for (size_t i = 1; i < _entries.size(); ++i) {
-            if (!less(_entries[i], _entries[i - 1])) continue;
-            Entry v = _entries[i];
-            size_t j = i;
-            while (j > 0 && less(v, _entries[j - 1])) {
-                _entries[j] = _entries[j - 1];
-                --j;
-            }
-            _entries[j] = v;
-        }
+namespace {
+// Ground cells are squares of this size on x and z; a collider covering more than
+// kMaxCells of them is kept apart and met by every search.
+constexpr float kCellSize = 4.0f;
+constexpr float kPerCell = 1.0f / kCellSize;  // a power of two: the same as dividing
+constexpr int64_t kMaxCells = 64;
+constexpr float kCellRange = 1.0e6f;  // bounds beyond this (or not finite) are not filed in cells
+
+inline uint64_t CellKey(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+}  // namespace
+
+TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
+    Filed f;
+    f.filed = true;
+    f.large = true;
+    const float lx = e.lo[0], hx = e.hi[0], lz = e.lo[2], hz = e.hi[2];
+    if (lx >= -kCellRange && hx <= kCellRange && lz >= -kCellRange && hz <= kCellRange) {
+        f.x0 = int32_t(std::floor(lx * kPerCell));
+        f.x1 = int32_t(std::floor(hx * kPerCell));
+        f.z0 = int32_t(std::floor(lz * kPerCell));
+        f.z1 = int32_t(std::floor(hz * kPerCell));
+        f.large = int64_t(f.x1 - f.x0 + 1) * int64_t(f.z1 - f.z0 + 1) > kMaxCells;
     }
+    return f;
+}
+
+void TriggerPairs::File(uint32_t slot, const Filed& f) {
+    _filed[slot] = f;
+    ++_filedCount;
+    if (f.large) {
+        _large.push_back(slot);
+        return;
+    }
+    for (int32_t x = f.x0; x <= f.x1; ++x)
+        for (int32_t z = f.z0; z <= f.z1; ++z) _cells[CellKey(x, z)].push_back(slot);
+}
+
+void TriggerPairs::Unfile(uint32_t slot) {
+    Filed& f = _filed[slot];
+    if (!f.filed) return;
+    f.filed = false;
+    --_filedCount;
+    auto drop = [slot](std::vector<uint32_t>& list) {
+        auto it = std::find(list.begin(), list.end(), slot);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    if (f.large) {
+        drop(_large);
+        return;
+    }
+    for (int32_t x = f.x0; x <= f.x1; ++x)
+        for (int32_t z = f.z0; z <= f.z1; ++z) {
+            auto it = _cells.find(CellKey(x, z));
+            if (it == _cells.end()) continue;
+            drop(it->second);
+            if (it->second.empty()) _cells.erase(it);
+        }
 }
 
 // Last step's pairs of two unchanged colliders hold again: same shapes, same rule.
@@ -144,54 +150,100 @@ void TriggerPairs::KeepUnchangedPairs() {
         if (unchanged(p.a, uint32_t(p.key >> 32)) && unchanged(p.b, uint32_t(p.key))) _pairs.push_back(p);
 }
 
-void TriggerPairs::Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
-    const int ax = _axis, a1 = (ax + 1) % 3, a2 = (ax + 2) % 3;
-    const size_t n = _entries.size();
-    _lo.resize(n);
-    _hi.resize(n);
-    _lo1.resize(n);
-    _hi1.resize(n);
-    _changed.clear();
-    for (size_t i = 0; i < n; ++i) {
-        _lo[i] = _entries[i].lo[ax];
-        _hi[i] = _entries[i].hi[ax];
-        _lo1[i] = _entries[i].lo[a1];
-        _hi1[i] = _entries[i].hi[a1];
-        if (_entries[i].changed) _changed.push_back(uint32_t(i));
+// Every pair with a changed side whose bounds overlap (touching counts) and that passes
+// the pair rule and the exact test; a pair of two changed colliders is looked at once.
+void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
+    if (_changedSlots.size() * 3 > _filedCount) {
+        SweepAll(proxies, layers);
+        return;
     }
-    if (_changed.empty()) return;
-    const Entry* e = _entries.data();
-    // Candidates i < j in sweep order with j starting within i's extent, as in a full
-    // sweep, but only those with a changed side.
-    auto test = [&](size_t i, size_t j) {
-        if (_lo1[j] > _hi1[i] || _lo1[i] > _hi1[j]) return;
-        const Entry& p = e[i];
-        const Entry& q = e[j];
-        if (p.lo[a2] > q.hi[a2] || q.lo[a2] > p.hi[a2]) return;
-        if (!MayPair(p, q, layers)) return;
-        // The exact test always sees the earlier-enabled collider first, so that any
-        // other tester that follows the same rule agrees to the bit.
-        const bool pFirst = p.serial < q.serial;
-        const Entry& lo = pFirst ? p : q;
-        const Entry& hi = pFirst ? q : p;
-        if (!Overlap(proxies[lo.slot].shape, proxies[hi.slot].shape)) return;
-        _pairs.push_back({KeyOf(lo.serial, hi.serial), lo.slot, hi.slot});
-    };
-    // A changed collider against every later one...
-    for (uint32_t i : _changed) {
-        const float end = _hi[i];
-        for (size_t j = i + 1; j < n && _lo[j] <= end; ++j) test(i, j);
-    }
-    // ... and an unchanged one against the later changed ones.
-    size_t next = 0;  // the first changed index after i
-    for (size_t i = 0; i < n && next < _changed.size(); ++i) {
-        if (_changed[next] <= i) {
-            ++next;  // i is itself changed: its later pairs are done
+    _orderKept = false;
+    for (uint32_t c : _changedSlots) {
+        if (!_filed[c].filed) continue;  // not live
+        const uint32_t search = ++_search;
+        auto meet = [&](uint32_t o) {
+            if (o == c || _met[o] == search) return;
+            _met[o] = search;
+            if (_changedSlot[o] && o < c) return;  // met from o's side
+            Test(c, o, proxies, layers);
+        };
+        for (uint32_t o : _large) meet(o);
+        const Filed& f = _filed[c];
+        if (f.large) {
+            // A large collider meets everything filed in cells, wherever it is.
+            for (const auto& [key, list] : _cells)
+                for (uint32_t o : list) meet(o);
             continue;
         }
-        const float end = _hi[i];
-        for (size_t k = next; k < _changed.size() && _lo[_changed[k]] <= end; ++k) test(i, _changed[k]);
+        for (int32_t x = f.x0; x <= f.x1; ++x)
+            for (int32_t z = f.z0; z <= f.z1; ++z) {
+                auto it = _cells.find(CellKey(x, z));
+                if (it == _cells.end()) continue;
+                for (uint32_t o : it->second) meet(o);
+            }
     }
+}
+
+// Sweep and prune along x over every filed collider, for the pairs with a changed side.
+void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
+    _inOrder.resize(_filed.size(), 0);
+    if (!_orderKept) {
+        for (uint32_t slot : _order) _inOrder[slot] = 0;
+        _order.clear();
+    }
+    size_t out = 0;
+    for (uint32_t slot : _order)
+        if (_filed[slot].filed)
+            _order[out++] = slot;
+        else
+            _inOrder[slot] = 0;
+    _order.resize(out);
+    auto add = [&](uint32_t slot) {
+        if (!_filed[slot].filed || _inOrder[slot]) return;
+        _inOrder[slot] = 1;
+        _order.push_back(slot);
+    };
+    if (_orderKept) {
+        for (uint32_t slot : _changedSlots) add(slot);
+    } else {
+        for (uint32_t slot = 0; slot < _filed.size(); ++slot) add(slot);
+    }
+    _orderKept = true;
+    // Motion between steps is small: insertion sort on the last order is near linear.
+    const Entry* e = _entries.data();
+    for (size_t i = 1; i < _order.size(); ++i) {
+        const uint32_t v = _order[i];
+        const float key = e[v].lo[0];
+        size_t j = i;
+        while (j > 0 && key < e[_order[j - 1]].lo[0]) {
+            _order[j] = _order[j - 1];
+            --j;
+        }
+        _order[j] = v;
+    }
+    for (size_t i = 0; i < _order.size(); ++i) {
+        const uint32_t c = _order[i];
+        const float end = e[c].hi[0];
+        const bool changed = _changedSlot[c];
+        for (size_t j = i + 1; j < _order.size() && e[_order[j]].lo[0] <= end; ++j) {
+            const uint32_t o = _order[j];
+            if (changed || _changedSlot[o]) Test(c, o, proxies, layers);
+        }
+    }
+}
+
+void TriggerPairs::Test(uint32_t c, uint32_t o, const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
+    const Entry& p = _entries[c];
+    const Entry& q = _entries[o];
+    for (int a = 0; a < 3; ++a)
+        if (p.lo[a] > q.hi[a] || q.lo[a] > p.hi[a]) return;
+    if (!MayPair(p, q, layers)) return;
+    // The exact test always sees the earlier-enabled collider first, so that any other
+    // tester that follows the same rule agrees to the bit.
+    const bool pFirst = p.serial < q.serial;
+    const uint32_t lo = pFirst ? c : o, hi = pFirst ? o : c;
+    if (!Overlap(proxies[lo].shape, proxies[hi].shape)) return;
+    _pairs.push_back({KeyOf(_entries[lo].serial, _entries[hi].serial), lo, hi});
 }
 
 void TriggerPairs::Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,

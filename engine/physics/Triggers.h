@@ -4,6 +4,7 @@
 // pairs into enter, stay and exit events. Internal to the physics module.
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Shapes.h"
@@ -72,9 +73,9 @@ public:
     // (registered, unregistered, resolved or re-shaped); the others are as they were.
     //
     // Only colliders that changed (moved, re-shaped, switched layer, trigger flag or
-    // body, newly live) are swept against the others; a pair of two unchanged
-    // colliders keeps last step's answer, which the same shapes and settings would
-    // give again.
+    // body, newly live) look for partners, among the colliders in the ground cells
+    // their bounds cover; a pair of two unchanged colliders keeps last step's answer,
+    // which the same shapes and settings would give again.
     void Update(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers,
                 const std::vector<uint32_t>& touched, std::vector<TriggerEvent>& events);
 
@@ -83,14 +84,13 @@ private:
         uint64_t key;  // lower serial in the high half
         uint32_t a, b;
     };
-    // What the sweep reads of a collider, packed so that the sweep walks memory in order.
+    // What the pair search reads of a live collider, per slot.
     struct Entry {
         float lo[3], hi[3];
-        uint32_t slot, serial;
+        uint32_t serial;
         int32_t body;
         uint8_t layer;
         bool trigger;
-        bool changed;  // since the last step
         const GameObject* object;
     };
     // What decided a slot's pairs in the last step.
@@ -102,23 +102,38 @@ private:
         bool trigger = false;
         bool operator==(const Seen&) const = default;
     };
-    void Refresh(const std::vector<ColliderProxy>& proxies, const std::vector<uint32_t>& touched, bool all);
+    // The ground cells (x, z) a slot is filed under: a rectangle of cells, or the list
+    // of colliders too large (or too far out) for cells.
+    struct Filed {
+        int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        bool large = false;
+        bool filed = false;
+    };
     void Look(const ColliderProxy& p, uint32_t slot, bool force);
-    void SortEntries();
+    static Filed Place(const Entry& e);
+    void File(uint32_t slot, const Filed& f);
+    void Unfile(uint32_t slot);
     void KeepUnchangedPairs();
-    void Sweep(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
+    void FindPairs(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
+    void SweepAll(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
+    void Test(uint32_t c, uint32_t o, const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
     void Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers, std::vector<TriggerEvent>& events);
 
-    std::vector<Seen> _seen;               // per slot, as of this step
-    std::vector<uint32_t> _listed;         // per slot: the serial it has in _entries, or 0
-    std::vector<uint8_t> _changedSlot;     // per slot, this step
-    std::vector<uint32_t> _changedSlots;   // the slots marked in _changedSlot
-    std::vector<Entry> _entries;           // the live colliders, in sweep order
-    // The entries' bounds on the sweep axis and the next one, apart: the inner loop of
-    // the sweep reads only these.
-    std::vector<float> _lo, _hi, _lo1, _hi1;
-    std::vector<uint32_t> _changed;  // indices in _entries of the changed ones, ascending
-    int _axis = 0;
+    std::vector<Seen> _seen;              // per slot, as of this step
+    std::vector<Entry> _entries;          // per slot, valid while it is live
+    std::vector<Filed> _filed;            // per slot
+    std::vector<uint8_t> _changedSlot;    // per slot, this step
+    std::vector<uint32_t> _changedSlots;  // the slots marked in _changedSlot
+    std::vector<uint32_t> _met;           // per slot: the last search that met it
+    uint32_t _search = 0;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> _cells;
+    std::vector<uint32_t> _large;
+    uint32_t _filedCount = 0;
+    // When most colliders changed, a sweep over all of them along x beats the cells:
+    // the filed slots in x order as of the last such step.
+    std::vector<uint32_t> _order;
+    std::vector<uint8_t> _inOrder;  // per slot
+    bool _orderKept = false;        // _order was kept up in every step since it was made
     bool _started = false;
     LayerMatrix _layersSeen;
     std::vector<Pair> _pairs, _previous;

@@ -1,6 +1,7 @@
-// Engine objects' memory: every object gets a block of its own, whatever its size or
-// alignment, also when the blocks of destroyed objects are handed out again, and a Ref
-// to a destroyed object stays none when another object takes its place.
+// Engine objects: every object gets a block of memory of its own, whatever its size or
+// alignment, also when the blocks of destroyed objects are handed out again; a Ref to a
+// destroyed object stays none when another object takes its place; GetComponent finds
+// components by their class tree.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +81,47 @@ TEST_F(ObjectTest, ARefToADestroyedObjectStaysNoneWhenItsMemoryIsReused) {
     EXPECT_FALSE(goneComponent);
     EXPECT_EQ(live.Get(), second->GetComponent<Payload<8>>());
     EXPECT_TRUE(live->Intact());
+}
+
+// GetComponent remembers per dynamic type whether it is a T; the answers must follow the
+// class tree, for bases, siblings and interfaces alike, in whatever order they are asked.
+class Shape : public Component {};
+class Round : public Shape {};
+class Square : public Shape {};
+class Clickable {
+public:
+    virtual ~Clickable() = default;
+    virtual int Clicks() const = 0;
+};
+class RoundButton : public Round, public Clickable {
+public:
+    int Clicks() const override { return 3; }
+};
+
+TEST_F(ObjectTest, GetComponentFollowsTheClassTreeWhateverWasAskedBefore) {
+    GameObject* go = GameObject::Create("Shapes");
+    auto* square = go->AddComponent<Square>();
+    EXPECT_EQ(go->GetComponent<Round>(), nullptr);  // a sibling is not a Round
+    EXPECT_EQ(go->GetComponent<Shape>(), square);
+    auto* round = go->AddComponent<RoundButton>();
+    EXPECT_EQ(go->GetComponent<Round>(), round);
+    EXPECT_EQ(go->GetComponent<Square>(), square);
+    Clickable* clickable = go->GetComponent<Clickable>();
+    ASSERT_NE(clickable, nullptr);
+    EXPECT_EQ(clickable->Clicks(), 3);
+    EXPECT_EQ(dynamic_cast<RoundButton*>(clickable), round);
+    std::vector<Shape*> shapes;
+    go->GetComponents(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{square, round}));
+
+    // The same questions on another object, with the answers already remembered.
+    GameObject* other = GameObject::Create("Other");
+    auto* plain = other->AddComponent<Round>();
+    EXPECT_EQ(other->GetComponent<Round>(), plain);
+    EXPECT_EQ(other->GetComponent<Clickable>(), nullptr);
+    EXPECT_EQ(other->GetComponent<Square>(), nullptr);
+    DestroyImmediate(plain);
+    EXPECT_EQ(other->GetComponent<Shape>(), nullptr);
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ TEST_F(ReferenceScene, SameRecordsAsAllPairsOverManySteps) {
 // still follow every change of layer, layer matrix, trigger flag and shape.
 TEST_F(ReferenceScene, SameRecordsWhileMostCollidersRest) {
     Build(45, 7);
+    // A trigger floor wider than any grid of cells, turning now and then.
+    GameObject* floor = Object("Floor", Vector3(0.0f, -0.5f, 0.0f));
+    auto* wide = floor->AddComponent<BoxCollider>(BoxColliderSettings{.size = {400, 0.4f, 300}, .isTrigger = true});
+    walkers.push_back({floor, wide, Vector3(0.0f), Vector3(0, 3, 0)});
     std::vector<RefEvent> events;
     int enters = 0, exits = 0;
     for (int s = 1; s <= 300; ++s) {
