@@ -12,6 +12,8 @@
 
 namespace engine::detail {
 
+World* g_currentWorld = nullptr;
+
 namespace {
 std::unique_ptr<World> g_world;
 
@@ -27,10 +29,11 @@ void MakeKeepScene(World& w) {
 }
 }  // namespace
 
-World& W() {
+World& MakeWorld() {
     if (!g_world) {
         g_world = std::make_unique<World>();
         MakeKeepScene(*g_world);
+        g_currentWorld = g_world.get();
     }
     return *g_world;
 }
@@ -41,6 +44,7 @@ void ResetWorld() {
     for (auto* s : std::vector<SceneData*>(w.loaded)) DestroySceneObjects(s);
     if (w.keepScene) DestroySceneObjects(w.keepScene);
     Routines::Clear();
+    g_currentWorld = nullptr;
     g_world.reset();
 }
 
