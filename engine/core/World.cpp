@@ -12,6 +12,8 @@
 
 namespace engine::detail {
 
+World* g_currentWorld = nullptr;
+
 namespace {
 std::unique_ptr<World> g_world;
 
@@ -27,10 +29,11 @@ void MakeKeepScene(World& w) {
 }
 }  // namespace
 
-World& W() {
+World& MakeWorld() {
     if (!g_world) {
         g_world = std::make_unique<World>();
         MakeKeepScene(*g_world);
+        g_currentWorld = g_world.get();
     }
     return *g_world;
 }
@@ -41,6 +44,7 @@ void ResetWorld() {
     for (auto* s : std::vector<SceneData*>(w.loaded)) DestroySceneObjects(s);
     if (w.keepScene) DestroySceneObjects(w.keepScene);
     Routines::Clear();
+    g_currentWorld = nullptr;
     g_world.reset();
 }
 
@@ -88,12 +92,22 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
     ++list.iterating;
     // Components added during the pass wait for the next one (the size is taken now).
     const size_t n = list.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        const HookList::Entry e = list.items[i];
-        if (e.asleep) continue;  // holes are marked asleep too
-        Component* c = e.component;
-        if (!EngineAccess::Started(c)) continue;
-        EngineAccess::InvokeGuarded(c, hook, hookName);
+    // One guard around the loop rather than one call frame per hook: a hook that throws
+    // is logged as Guarded would log it, and the pass goes on after it.
+    for (size_t i = 0; i < n;) {
+        Component* c = nullptr;
+        try {
+            for (; i < n; ++i) {
+                const HookList::Entry e = list.items[i];
+                if (e.asleep) continue;  // holes are marked asleep too
+                c = e.component;
+                if (!EngineAccess::Started(c)) continue;
+                (c->*hook)();
+            }
+        } catch (...) {
+            LogCurrentException(hookName, c->name());
+            ++i;
+        }
     }
     if (--list.iterating == 0 && list.dirty) list.Compact();
 }

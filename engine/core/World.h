@@ -66,7 +66,11 @@ struct World {
     int activeScene = 0;
 };
 
-World& W();
+// The world of the run, made on first use. Inline: every object and component made or
+// destroyed asks for it.
+extern World* g_currentWorld;
+World& MakeWorld();
+inline World& W() { return g_currentWorld ? *g_currentWorld : MakeWorld(); }
 
 SceneData* SceneOf(int handle);
 SceneData* NewScene(const std::string& name, int buildIndex);

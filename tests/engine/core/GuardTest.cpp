@@ -62,6 +62,7 @@ TEST_P(GuardTest, AThrowingHookIsLoggedWithWhereAndTheFrameGoesOn) {
     auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
     auto* go = GameObject::Create("thrower");
     go->AddComponent<Thrower>();
+    auto* after = GameObject::Create("after")->AddComponent<Bystander>();  // passes go on past the thrower
     RunFrames(3);
     Engine::SendApplicationPause(true);
     Engine::SendApplicationFocus(false);
@@ -73,6 +74,8 @@ TEST_P(GuardTest, AThrowingHookIsLoggedWithWhereAndTheFrameGoesOn) {
     EXPECT_TRUE(Logged(line)) << hook;
     EXPECT_EQ(bystander->updates, 5);
     EXPECT_EQ(bystander->lates, 5);
+    EXPECT_EQ(after->updates, 5);
+    EXPECT_EQ(after->lates, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
