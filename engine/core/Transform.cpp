@@ -130,11 +130,32 @@ void Transform::MarkDirty() {
 }
 
 
+namespace {
+// translate(p) * rotate(q) * scale(s), built column by column: the rotation's columns
+// scaled, the position last.
+Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    Matrix4x4 m;
+    m[0] = glm::vec4(r[0] * s.x, 0.0f);
+    m[1] = glm::vec4(r[1] * s.y, 0.0f);
+    m[2] = glm::vec4(r[2] * s.z, 0.0f);
+    m[3] = glm::vec4(p, 1.0f);
+    return m;
+}
+
+// a * b for two affine matrices (last row 0, 0, 0, 1): the terms of that row are left out.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 m;
+    for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+}  // namespace
+
 void Transform::Recompute() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(Matrix4x4(1.0f), _localScale);
+    const Matrix4x4 local = LocalMatrix(_localPosition, _localRotation, _localScale);
     if (_parent) {
-        _world = _parent->localToWorldMatrix() * local;
+        _world = AffineProduct(_parent->localToWorldMatrix(), local);
         _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
     } else {
         _world = local;

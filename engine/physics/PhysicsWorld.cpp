@@ -456,7 +456,9 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::Deliver(const TriggerEvent& e, bool sideA) {
     const uint32_t self = sideA ? e.a : e.b, selfSerial = sideA ? e.serialA : e.serialB;
     const uint32_t other = sideA ? e.b : e.a, otherSerial = sideA ? e.serialB : e.serialA;
-    if (!StillLive(self, selfSerial) || !StillLive(other, otherSerial)) return;
+    // Whether both are still there is asked before each call: most sides have no
+    // component with the hook, and those cost no more than this look at their slot.
+    if (self >= _colliders.size() || _colliders[self].serial != selfSerial) return;
     const uint32_t hook = HookOf(e.phase);
     Ref<GameObject> receivers[2] = {_colliders[self].object, nullptr};
     if (int32_t body = _colliders[self].body; body >= 0 && _bodies[size_t(body)].rigidbody) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -25,7 +24,9 @@ Matrix4x4 ReferenceWorld(const Transform& t) {
     return t.parent() ? ReferenceWorld(*t.parent()) * local : local;
 }
 
-bool SameBits(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+// Exactly the same values (a zero's sign aside: a product may leave out terms that
+// only add zeros).
+bool SameBits(const Matrix4x4& a, const Matrix4x4& b) { return a == b; }
 
 // A tree of ten objects, changed, read and reparented at random: every read sees the
 // pose its local values give, and a version read after any change of the pose differs

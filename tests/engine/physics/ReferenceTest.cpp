@@ -1,5 +1,6 @@
 // The trigger system against the all-pairs reference on a busy scene: every step's
 // enter, stay and exit records must match, in the same order.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,23 +94,29 @@ protected:
         return out;
     }
 
+    // Runs `steps` steps, each after `change(step)`, and compares every step's records
+    // with the reference; the scene must see at least `turnover` enters and exits.
+    void Play(int steps, const std::function<void(int)>& change, int turnover) {
+        std::vector<RefEvent> events;
+        int enters = 0, exits = 0;
+        for (int s = 1; s <= steps; ++s) {
+            change(s);
+            RunSteps(1);
+            Lines expected = Expected(events);
+            ASSERT_EQ(At(s), expected) << "step " << s;
+            for (const RefEvent& e : events) enters += e.phase == 'E', exits += e.phase == 'X';
+        }
+        EXPECT_GT(enters, turnover) << "the scene must keep pairs coming and going";
+        EXPECT_GT(exits, turnover);
+    }
+
     std::vector<Walker> walkers;
     BruteForceTriggers reference;
 };
 
 TEST_F(ReferenceScene, SameRecordsAsAllPairsOverManySteps) {
     Build(45, 2024);
-    std::vector<RefEvent> events;
-    int enters = 0, exits = 0;
-    for (int s = 1; s <= 300; ++s) {
-        Move([](size_t) { return true; });
-        RunSteps(1);
-        Lines expected = Expected(events);
-        ASSERT_EQ(At(s), expected) << "step " << s;
-        for (const RefEvent& e : events) enters += e.phase == 'E', exits += e.phase == 'X';
-    }
-    EXPECT_GT(enters, 100) << "the scene must keep pairs coming and going";
-    EXPECT_GT(exits, 100);
+    Play(300, [&](int) { Move([](size_t) { return true; }); }, 100);
 }
 
 // Most colliders rest in most steps, as on a game map: pairs of resting colliders must
@@ -120,26 +127,21 @@ TEST_F(ReferenceScene, SameRecordsWhileMostCollidersRest) {
     GameObject* floor = Object("Floor", Vector3(0.0f, -0.5f, 0.0f));
     auto* wide = floor->AddComponent<BoxCollider>(BoxColliderSettings{.size = {400, 0.4f, 300}, .isTrigger = true});
     walkers.push_back({floor, wide, Vector3(0.0f), Vector3(0, 3, 0)});
-    std::vector<RefEvent> events;
-    int enters = 0, exits = 0;
-    for (int s = 1; s <= 300; ++s) {
-        Move([s](size_t i) { return (size_t(s / 6) + i) % 5 == 0; });
-        if (s % 40 == 10) Physics::IgnoreLayerCollision(0, 1, s % 80 == 10);
-        if (s % 30 == 15) walkers[size_t(s) % walkers.size()].go->SetLayer(s % 4);
-        if (s % 25 == 20) {
-            Collider* c = walkers[size_t(s * 7) % walkers.size()].collider;
-            c->SetIsTrigger(!c->isTrigger());
-        }
-        if (s % 50 == 35)
-            if (auto* box = dynamic_cast<BoxCollider*>(walkers[size_t(s) % walkers.size()].collider))
-                box->SetSize(box->size() * 1.6f);
-        RunSteps(1);
-        Lines expected = Expected(events);
-        ASSERT_EQ(At(s), expected) << "step " << s;
-        for (const RefEvent& e : events) enters += e.phase == 'E', exits += e.phase == 'X';
-    }
-    EXPECT_GT(enters, 30) << "the scene must keep pairs coming and going";
-    EXPECT_GT(exits, 30);
+    Play(
+        300,
+        [&](int s) {
+            Move([s](size_t i) { return (size_t(s / 6) + i) % 5 == 0; });
+            if (s % 40 == 10) Physics::IgnoreLayerCollision(0, 1, s % 80 == 10);
+            if (s % 30 == 15) walkers[size_t(s) % walkers.size()].go->SetLayer(s % 4);
+            if (s % 25 == 20) {
+                Collider* c = walkers[size_t(s * 7) % walkers.size()].collider;
+                c->SetIsTrigger(!c->isTrigger());
+            }
+            if (s % 50 == 35)
+                if (auto* box = dynamic_cast<BoxCollider*>(walkers[size_t(s) % walkers.size()].collider))
+                    box->SetSize(box->size() * 1.6f);
+        },
+        30);
 }
 
 }  // namespace
