@@ -1,6 +1,8 @@
 #pragma once
 // Game objects: a name, a tag, a layer, an active flag, a Transform and components.
 // Objects belong to a scene (roots are owned by the scene, children by their parent).
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,22 +19,21 @@ namespace engine {
 
 namespace detail {
 // Whether a component is a T. The answer depends only on the component's dynamic type
-// and is remembered per type: a failed dynamic_cast walks the type's bases comparing
-// type names, which a scan over every component (or GetComponent on every layout and
-// physics pass) cannot afford. Main thread only.
+// and is remembered per type (in a small table indexed by the type's identity): a
+// failed dynamic_cast walks the type's bases comparing type names, which a scan over
+// every component (or GetComponent on every layout and physics pass) cannot afford.
+// Main thread only.
 template <class T>
 bool IsA(const Component* c) {
     struct Known {
-        const std::type_info* type;
-        bool is;
+        const std::type_info* type = nullptr;
+        bool is = false;
     };
-    static std::vector<Known> known;
+    static std::array<Known, 64> known;
     const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) return k.is;
-    const bool is = dynamic_cast<const T*>(c) != nullptr;
-    known.push_back({type, is});
-    return is;
+    Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) % known.size()];
+    if (k.type != type) k = {type, dynamic_cast<const T*>(c) != nullptr};
+    return k.is;
 }
 
 // The component as a T, once IsA<T> has said it is one.

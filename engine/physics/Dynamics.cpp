@@ -446,8 +446,15 @@ void Dynamics::ClampSpin() {
 }
 
 void Dynamics::Step(float dt) {
+    bool awake = false;
     for (auto& b : _bodies)
-        if (b) b->moved = !b->kinematic && b->rb->isActive();
+        if (b) {
+            b->moved = !b->kinematic && b->rb->isActive();
+            awake = awake || b->kinematic || b->moved;
+        }
+    // With no kinematic body and every dynamic one asleep, nothing can move or wake
+    // anything: Bullet's step (which walks every static object too) would change nothing.
+    if (!awake) return;
     ClampSpin();
     // One step of exactly dt: the frame loop already runs at a fixed rate.
     _bt->world.stepSimulation(dt, 0, dt);

@@ -213,7 +213,7 @@ void AutoPlay::TapControls(GameController& gc) {
     Button* control = nullptr;
     if (!gc.isGameStarted && !gc.GameOver)
         // The start panel closes with a tap anywhere on its catcher.
-        for (HideActivePanel* catcher : FindObjectsOfType<HideActivePanel>())
+        for (HideActivePanel* catcher : Catchers(gc))
             if (Graphic* g = catcher->GetComponent<Graphic>()) {
                 _lastTap = now;
                 UIInput::Click(g->screenRect().center(), kMousePointerId);
@@ -269,7 +269,8 @@ void AutoPlay::Steer(GameController& gc) {
         if (_animalsFoundAt < 0 || now - _animalsFoundAt >= 1.5) {
             _animalsFoundAt = now;
             _animals.clear();
-            for (Animal* a : FindObjectsOfType<Animal>()) _animals.push_back(a);
+            for (Animal* a : Animal::All())
+                if (!a->IsDestroyPending() && a->gameObject().activeInHierarchy()) _animals.push_back(a);
         }
         Animal* best = nullptr;
         float bestDistance = 0;
@@ -371,6 +372,19 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
         if (clear) return {dir.x, 0, dir.y};
     }
     return {std::sin(desired), 0, std::cos(desired)};
+}
+
+std::vector<HideActivePanel*> AutoPlay::Catchers(GameController& gc) {
+    if (_catchersOf.Get() != &gc) {
+        _catchersOf = &gc;
+        _catchers.clear();
+        for (HideActivePanel* c : FindObjectsOfType<HideActivePanel>(true)) _catchers.emplace_back(c);
+    }
+    std::vector<HideActivePanel*> shown;
+    for (const auto& ref : _catchers)
+        if (HideActivePanel* c = ref.Get(); c && !c->IsDestroyPending() && c->gameObject().activeInHierarchy())
+            shown.push_back(c);
+    return shown;
 }
 
 void AutoPlay::ReleaseStick() {

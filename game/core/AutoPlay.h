@@ -16,6 +16,7 @@
 
 class Animal;
 class GameController;
+class HideActivePanel;
 namespace engine {
 class BoxCollider;
 }
@@ -53,6 +54,7 @@ private:
     void TapControls(GameController& gc);
     void Steer(GameController& gc);
     void ReleaseStick();
+    std::vector<HideActivePanel*> Catchers(GameController& gc);
     engine::Vector3 ChooseHeading(const engine::Vector3& head, const engine::Vector3& goal);
 
     int _wanted;
@@ -88,6 +90,10 @@ private:
     double _hazardsFoundAt = -1;
     std::vector<engine::Ref<Animal>> _animals;  // on the map, loose or not
     double _animalsFoundAt = -1;
+    // The start panel's tap catchers of the game scene being played, shown or not: they
+    // are built with the scene.
+    std::vector<engine::Ref<HideActivePanel>> _catchers;
+    engine::Ref<GameController> _catchersOf;
     bool _stickHeld = false;
     engine::Vector2 _stickOrigin{0.0f};
     engine::Vector2 _stickValue{0.0f};

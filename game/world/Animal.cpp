@@ -1,6 +1,7 @@
 #include "game/world/Animal.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 #include "engine/media/Animator.h"
 #include "engine/media/ParticleSystem.h"
@@ -18,6 +19,20 @@ constexpr const char* kRun = "isRun";
 constexpr const char* kDustName = "PlayerRust";
 constexpr float kSettleDistance = 0.02f;
 }  // namespace
+
+namespace {
+struct Animals {
+    std::vector<Animal*> all;
+};
+}  // namespace
+
+Animal::Animal() { engine::PerRun<Animals>::Get().all.push_back(this); }
+
+Animal::~Animal() {
+    if (Animals* animals = engine::PerRun<Animals>::Find()) std::erase(animals->all, this);
+}
+
+const std::vector<Animal*>& Animal::All() { return engine::PerRun<Animals>::Get().all; }
 
 void Animal::Awake() {
     _animalAnimator = GetComponentInChildren<Animator>();

@@ -15,6 +15,7 @@
 // The herd (Player), tractors and cages move it between roles; its own trigger makes
 // loose animals that it touches join the herd, kills friendly animals and breaks fences.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,11 @@ class Player;
 
 class Animal : public engine::Component {
 public:
+    Animal();
+    ~Animal() override;
+    // Every animal of the run that still exists, in the order they were made.
+    static const std::vector<Animal*>& All();
+
     float speed = 30.0f;         // flight speed to the slot, units per second
     float rotationSpeed = 7.0f;  // factor of the turning interpolations (× frame time)
     float angle = 0.0f;          // last angle toward the herd during the flight, degrees
