@@ -191,6 +191,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         raw->_scene = parent->gameObject()._scene;
         raw->_transform._parent = parent;
         raw->_activeInHierarchy = parent->gameObject().activeInHierarchy();
+        // Room for a few at once: most parents get several children in a row.
+        if (parent->_children.empty()) parent->_children.reserve(4);
         parent->_children.push_back(std::move(go));
     } else {
         detail::SceneData* s = w.buildingScene ? w.buildingScene : detail::SceneOf(w.activeScene);
@@ -208,6 +210,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
     raw->_hooks = hooks;
     raw->_allIndex = int32_t(w.all.size());
     w.all.push_back(raw);
+    if (_components.empty()) _components.reserve(4);  // one allocation for the usual two or three
     _components.push_back(std::move(c));
     if (!_activeInHierarchy || _destroying) return;
     if (w.constructionDepth > 0)
