@@ -1,5 +1,9 @@
 #include "engine/ui/UIDraw.h"
 
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,6 +12,22 @@
 
 namespace engine {
 namespace {
+
+// What the walk reads of a component, found from its dynamic type once per type (the
+// answer depends on nothing else). Main thread only, like the walk.
+enum : uint8_t { kGraphic = 1, kGroup = 2, kMask = 4 };
+uint8_t KindsOf(const Component* c) {
+    static std::unordered_map<const std::type_info*, uint8_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it != known.end()) return it->second;
+    uint8_t kinds = 0;
+    if (dynamic_cast<const Graphic*>(c)) kinds |= kGraphic;
+    if (dynamic_cast<const CanvasGroup*>(c)) kinds |= kGroup;
+    if (dynamic_cast<const RectMask2D*>(c)) kinds |= kMask;
+    known.emplace(type, kinds);
+    return kinds;
+}
 
 struct Walk {
     std::vector<UIElement>& out;
@@ -22,7 +42,7 @@ struct Walk {
     };
 
     // The components of the objects being visited that the walk reads, found in one
-    // pass per object. A type is asked about once (detail::IsA), not cast per visit.
+    // pass per object.
     std::vector<CanvasGroup*>& groups;
     std::vector<Graphic*>& graphics;
 
@@ -32,9 +52,10 @@ struct Walk {
         bool hasMask = false;
         for (const auto& c : go.components()) {
             Component* comp = c.get();
-            if (detail::IsA<Graphic>(comp)) graphics.push_back(static_cast<Graphic*>(comp));
-            if (detail::IsA<CanvasGroup>(comp)) groups.push_back(static_cast<CanvasGroup*>(comp));
-            hasMask = hasMask || detail::IsA<RectMask2D>(comp);
+            const uint8_t kinds = KindsOf(comp);
+            if (kinds & kGraphic) graphics.push_back(static_cast<Graphic*>(comp));
+            if (kinds & kGroup) groups.push_back(static_cast<CanvasGroup*>(comp));
+            hasMask = hasMask || (kinds & kMask);
         }
         // The groups on this object; one that ignores its parents starts afresh.
         for (size_t i = groupsFrom; i < groups.size(); ++i) {
