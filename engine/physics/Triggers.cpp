@@ -88,6 +88,13 @@ constexpr float kPerCell = 1.0f / kCellSize;  // a power of two: the same as div
 constexpr int64_t kMaxCells = 64;
 constexpr float kCellRange = 1.0e6f;  // bounds beyond this (or not finite) are not filed in cells
 
+// floor(v / kCellSize) for |v| within kCellRange, without a call to floor.
+inline int32_t CellOf(float v) {
+    const float q = v * kPerCell;
+    const int32_t t = int32_t(q);
+    return t - int32_t(q < float(t));
+}
+
 inline uint64_t CellKey(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 }  // namespace
 
@@ -97,10 +104,10 @@ TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
     f.large = true;
     const float lx = e.lo[0], hx = e.hi[0], lz = e.lo[2], hz = e.hi[2];
     if (lx >= -kCellRange && hx <= kCellRange && lz >= -kCellRange && hz <= kCellRange) {
-        f.x0 = int32_t(std::floor(lx * kPerCell));
-        f.x1 = int32_t(std::floor(hx * kPerCell));
-        f.z0 = int32_t(std::floor(lz * kPerCell));
-        f.z1 = int32_t(std::floor(hz * kPerCell));
+        f.x0 = CellOf(lx);
+        f.x1 = CellOf(hx);
+        f.z0 = CellOf(lz);
+        f.z1 = CellOf(hz);
         f.large = int64_t(f.x1 - f.x0 + 1) * int64_t(f.z1 - f.z0 + 1) > kMaxCells;
     }
     return f;
@@ -221,11 +228,25 @@ void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const Lay
         }
         _order[j] = v;
     }
-    for (size_t i = 0; i < _order.size(); ++i) {
+    // The inner loop reads the bounds on x and z in sweep order, apart.
+    const size_t n = _order.size();
+    _x0.resize(n);
+    _x1.resize(n);
+    _z0.resize(n);
+    _z1.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& en = e[_order[i]];
+        _x0[i] = en.lo[0];
+        _x1[i] = en.hi[0];
+        _z0[i] = en.lo[2];
+        _z1[i] = en.hi[2];
+    }
+    for (size_t i = 0; i < n; ++i) {
         const uint32_t c = _order[i];
-        const float end = e[c].hi[0];
+        const float end = _x1[i], z0 = _z0[i], z1 = _z1[i];
         const bool changed = _changedSlot[c];
-        for (size_t j = i + 1; j < _order.size() && e[_order[j]].lo[0] <= end; ++j) {
+        for (size_t j = i + 1; j < n && _x0[j] <= end; ++j) {
+            if (_z0[j] > z1 || z0 > _z1[j]) continue;
             const uint32_t o = _order[j];
             if (changed || _changedSlot[o]) Test(c, o, proxies, layers);
         }

@@ -134,6 +134,7 @@ private:
     std::vector<uint32_t> _order;
     std::vector<uint8_t> _inOrder;  // per slot
     bool _orderKept = false;        // _order was kept up in every step since it was made
+    std::vector<float> _x0, _x1, _z0, _z1;  // the bounds of _order's colliders on x and z
     bool _started = false;
     LayerMatrix _layersSeen;
     std::vector<Pair> _pairs, _previous;
