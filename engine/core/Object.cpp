@@ -90,7 +90,9 @@ void* Object::operator new(std::size_t size) {
 
 void Object::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (!FARMHERD_OBJECT_POOL || size > kLargest) return ::operator delete(p, size);
+    // The unsized global form: compilers without sized deallocation (clang's default)
+    // do not declare the sized one.
+    if (!FARMHERD_OBJECT_POOL || size > kLargest) return ::operator delete(p);
     const std::size_t cls = (std::max<std::size_t>(size, 1) + kGrain - 1) / kGrain - 1;
     ObjectPool& pool = Pool();
     auto* b = static_cast<FreeBlock*>(p);
