@@ -280,6 +280,13 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return out;
 }
 
+void GameObject::ForEachActive(const std::function<void(GameObject&)>& fn) {
+    ForEachActiveLoadedObject([&](GameObject* go) {
+        fn(*go);
+        return false;
+    });
+}
+
 GameObject* GameObject::Find(std::string_view name) {
     GameObject* found = nullptr;
     ForEachActiveLoadedObject([&](GameObject* go) {

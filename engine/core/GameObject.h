@@ -2,6 +2,7 @@
 // Game objects: a name, a tag, a layer, an active flag, a Transform and components.
 // Objects belong to a scene (roots are owned by the scene, children by their parent).
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,9 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     // The first active object with this name, or none.
     static GameObject* Find(std::string_view name);
+    // Calls `fn` on every active object of the loaded scenes, then on the kept ones,
+    // parents before children.
+    static void ForEachActive(const std::function<void(GameObject&)>& fn);
 
 private:
     friend class Transform;

@@ -138,38 +138,27 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- registry --------------------------------------------------------------------------
 
-void PhysicsWorld::TransformMoved(Transform& t) {
-    if (!watching) return;
-    for (const auto& c : t.gameObject().components())
+void PhysicsWorld::QueueColliders(const GameObject& object, bool relook) {
+    for (const auto& c : object.components())
         if (detail::IsA<Collider>(c.get()))
-            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) watching->Changed(uint32_t(slot));
+            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
+                if (relook) _colliders[size_t(slot)].relook = true;
+                Changed(uint32_t(slot));
+            }
+}
+
+void PhysicsWorld::TransformMoved(Transform& t) {
+    if (watching) watching->QueueColliders(t.gameObject(), false);
 }
 
 void PhysicsWorld::StructureChanged(GameObject& object, bool subtree) {
     if (!watching) return;
-    for (const auto& c : object.components())
-        if (detail::IsA<Collider>(c.get()))
-            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
-                watching->_colliders[size_t(slot)].relook = true;
-                watching->Changed(uint32_t(slot));
-            }
+    watching->QueueColliders(object, true);
     if (subtree)
         for (const auto& child : object.transform().children()) StructureChanged(*child, true);
 }
 
-void PhysicsWorld::Changed(uint32_t slot) {
-    if (_isQueued.size() <= slot) _isQueued.resize(_colliders.size(), 0);
-    if (_isQueued[slot]) return;
-    _isQueued[slot] = 1;
-    _queued.push_back(slot);
-}
-
-void PhysicsWorld::Touched(uint32_t slot) {
-    if (_isTouched.size() <= slot) _isTouched.resize(_colliders.size(), 0);
-    if (_isTouched[slot]) return;
-    _isTouched[slot] = 1;
-    _touched.push_back(slot);
-}
+void PhysicsWorld::Changed(uint32_t slot) { _queued.Add(slot); }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c._proxy >= 0) return;
@@ -248,9 +237,8 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     RefreshMoved();
     _events.clear();
-    _triggers.Update(_colliders, _layers, _touched, _events);
-    for (uint32_t slot : _touched) _isTouched[slot] = 0;
-    _touched.clear();
+    _triggers.Update(_colliders, _layers, _touched.list, _events);
+    _touched.Clear();
     // Hooks run once the world is consistent again; they may change it freely.
     Dispatch();
     _stepping = false;
@@ -263,11 +251,10 @@ void PhysicsWorld::ResolveColliders() {
         for (uint32_t slot = 0; slot < _colliders.size(); ++slot)
             if (_colliders[slot].collider) ResolveCollider(slot);
     } else {
-        for (uint32_t slot : _queued)
+        for (uint32_t slot : _queued.list)
             if (slot < _colliders.size() && _colliders[slot].collider) ResolveCollider(slot);
     }
-    for (uint32_t slot : _queued) _isQueued[slot] = 0;
-    _queued.clear();
+    _queued.Clear();
 }
 
 // Brings one collider up to date with its Transform, settings, layer and body.
@@ -407,26 +394,22 @@ void PhysicsWorld::WriteBack() {
 // queued since the step began can have moved; a static one among them (its body's
 // object moved it without being its body) stays queued to be synced in the next step.
 void PhysicsWorld::RefreshMoved() {
-    size_t kept = 0;
-    for (uint32_t slot : _queued) {
+    _queued.KeepIf([this](uint32_t slot) {
         ColliderProxy& p = _colliders[slot];
-        if (p.collider && p.collider->transform().version() != p.shapeVersion) {
+        if (!p.collider) return false;
+        if (p.collider->transform().version() != p.shapeVersion) {
             RefreshShape(p);
             Touched(slot);
         }
-        if (p.collider && p.body < 0) {
-            _queued[kept++] = slot;
-            continue;
-        }
-        if (p.collider) p.syncVersion = p.shapeVersion;
-        _isQueued[slot] = 0;
-    }
-    _queued.resize(kept);
+        if (p.body < 0) return true;
+        p.syncVersion = p.shapeVersion;
+        return false;
+    });
 }
 
 // Ray casts between steps see colliders where their Transforms are now.
 void PhysicsWorld::RefreshShapes() {
-    for (uint32_t slot : _queued) {
+    for (uint32_t slot : _queued.list) {
         ColliderProxy& p = _colliders[slot];
         if (!p.collider) continue;
         if (p.collider->transform().version() == p.shapeVersion && p.collider->revision() == p.shapeRevision) continue;

@@ -74,7 +74,9 @@ private:
     void Deliver(const detail::TriggerEvent& e, bool sideA);
     bool StillLive(uint32_t slot, uint32_t serial) const;
     // The proxy's pair inputs (shape, layer, flags, body, life) may have changed.
-    void Touched(uint32_t slot);
+    void Touched(uint32_t slot) { _touched.Add(slot); }
+    // Queues the registered colliders of the object (to be resolved in full: `relook`).
+    void QueueColliders(const GameObject& object, bool relook);
     static void TransformMoved(Transform& t);
     static void StructureChanged(GameObject& object, bool subtree);
 
@@ -87,12 +89,10 @@ private:
     // Colliders to look at in the next step: their Transform turned dirty, their settings
     // or their object's layer changed, or they (or an ancestor) were marked for
     // destruction. Every one is looked at when a body came or went.
-    std::vector<uint32_t> _queued;
-    std::vector<uint8_t> _isQueued;  // per slot
+    detail::SlotSet _queued;
     uint32_t _resolvedEpoch = 0;
     // Colliders whose pair inputs may have changed since the trigger pairs last looked.
-    std::vector<uint32_t> _touched;
-    std::vector<uint8_t> _isTouched;  // per slot
+    detail::SlotSet _touched;
 
     detail::LayerMatrix _layers;
     detail::TriggerPairs _triggers;

@@ -28,10 +28,8 @@ void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const Layer
     _seen.resize(n);
     _entries.resize(n);
     _filed.resize(n);
-    _changedSlot.resize(n, 0);
     _met.resize(n, 0);
-    for (uint32_t slot : _changedSlots) _changedSlot[slot] = 0;
-    _changedSlots.clear();
+    _changed.Clear();
     // A changed layer matrix can make or break any pair: every collider counts as changed.
     if (!_started || !(layers == _layersSeen)) {
         for (uint32_t slot = 0; slot < n; ++slot) Look(proxies[slot], slot, proxies[slot].live);
@@ -55,10 +53,7 @@ void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
     const Seen now = p.live ? Seen{p.serial, p.shapeVersion, p.shapeRevision, p.body, p.layer, p.trigger} : Seen{};
     if (!force && now == _seen[slot]) return;
     _seen[slot] = now;
-    if (!_changedSlot[slot]) {
-        _changedSlot[slot] = 1;
-        _changedSlots.push_back(slot);
-    }
+    _changed.Add(slot);
     if (!p.live) {
         Unfile(slot);
         return;
@@ -151,7 +146,7 @@ void TriggerPairs::Unfile(uint32_t slot) {
 // Last step's pairs of two unchanged colliders hold again: same shapes, same rule.
 void TriggerPairs::KeepUnchangedPairs() {
     auto unchanged = [&](uint32_t slot, uint32_t serial) {
-        return slot < _seen.size() && _seen[slot].serial == serial && !_changedSlot[slot];
+        return slot < _seen.size() && _seen[slot].serial == serial && !_changed.Has(slot);
     };
     for (const Pair& p : _previous)
         if (unchanged(p.a, uint32_t(p.key >> 32)) && unchanged(p.b, uint32_t(p.key))) _pairs.push_back(p);
@@ -160,18 +155,18 @@ void TriggerPairs::KeepUnchangedPairs() {
 // Every pair with a changed side whose bounds overlap (touching counts) and that passes
 // the pair rule and the exact test; a pair of two changed colliders is looked at once.
 void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
-    if (_changedSlots.size() * 3 > _filedCount) {
+    if (_changed.list.size() * 3 > _filedCount) {
         SweepAll(proxies, layers);
         return;
     }
     _orderKept = false;
-    for (uint32_t c : _changedSlots) {
+    for (uint32_t c : _changed.list) {
         if (!_filed[c].filed) continue;  // not live
         const uint32_t search = ++_search;
         auto meet = [&](uint32_t o) {
             if (o == c || _met[o] == search) return;
             _met[o] = search;
-            if (_changedSlot[o] && o < c) return;  // met from o's side
+            if (_changed.Has(o) && o < c) return;  // met from o's side
             Test(c, o, proxies, layers);
         };
         for (uint32_t o : _large) meet(o);
@@ -211,7 +206,7 @@ void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const Lay
         _order.push_back(slot);
     };
     if (_orderKept) {
-        for (uint32_t slot : _changedSlots) add(slot);
+        for (uint32_t slot : _changed.list) add(slot);
     } else {
         for (uint32_t slot = 0; slot < _filed.size(); ++slot) add(slot);
     }
@@ -244,11 +239,11 @@ void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const Lay
     for (size_t i = 0; i < n; ++i) {
         const uint32_t c = _order[i];
         const float end = _x1[i], z0 = _z0[i], z1 = _z1[i];
-        const bool changed = _changedSlot[c];
+        const bool changed = _changed.Has(c);
         for (size_t j = i + 1; j < n && _x0[j] <= end; ++j) {
             if (_z0[j] > z1 || z0 > _z1[j]) continue;
             const uint32_t o = _order[j];
-            if (changed || _changedSlot[o]) Test(c, o, proxies, layers);
+            if (changed || _changed.Has(o)) Test(c, o, proxies, layers);
         }
     }
 }

@@ -53,6 +53,34 @@ struct ColliderProxy {
     bool staticSolid = false;
 };
 
+// A set of slots: a flag per slot and the slots in the order they were added.
+struct SlotSet {
+    std::vector<uint32_t> list;
+    std::vector<uint8_t> flags;
+    void Add(uint32_t slot) {
+        if (flags.size() <= slot) flags.resize(size_t(slot) + 1, 0);
+        if (flags[slot]) return;
+        flags[slot] = 1;
+        list.push_back(slot);
+    }
+    bool Has(uint32_t slot) const { return slot < flags.size() && flags[slot]; }
+    void Clear() {
+        for (uint32_t slot : list) flags[slot] = 0;
+        list.clear();
+    }
+    // Keeps the slots for which keep(slot) is true, in their order.
+    template <class Keep>
+    void KeepIf(Keep keep) {
+        size_t kept = 0;
+        for (uint32_t slot : list)
+            if (keep(slot))
+                list[kept++] = slot;
+            else
+                flags[slot] = 0;
+        list.resize(kept);
+    }
+};
+
 enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
 
 struct TriggerEvent {
@@ -122,8 +150,7 @@ private:
     std::vector<Seen> _seen;              // per slot, as of this step
     std::vector<Entry> _entries;          // per slot, valid while it is live
     std::vector<Filed> _filed;            // per slot
-    std::vector<uint8_t> _changedSlot;    // per slot, this step
-    std::vector<uint32_t> _changedSlots;  // the slots marked in _changedSlot
+    SlotSet _changed;                     // the slots changed in this step
     std::vector<uint32_t> _met;           // per slot: the last search that met it
     uint32_t _search = 0;
     std::unordered_map<uint64_t, std::vector<uint32_t>> _cells;

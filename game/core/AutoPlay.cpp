@@ -10,7 +10,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Screen.h"
@@ -70,23 +69,6 @@ Obstacle Footprint(Transform& t, const BoxCollider* box) {
     Vector3 ax = r * Vector3(extent.x, 0, 0), ay = r * Vector3(0, extent.y, 0), az = r * Vector3(0, 0, extent.z);
     Vector2 half{std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x), std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
     return {{center.x, center.z}, half};
-}
-
-// Every active object of the loaded scenes and the kept ones; an inactive object's
-// children are inactive too.
-template <class Fn>
-void VisitActive(GameObject& go, Fn& fn) {
-    if (!go.activeInHierarchy()) return;
-    fn(go);
-    for (const auto& child : go.transform().children()) VisitActive(*child, fn);
-}
-template <class Fn>
-void ForEachShownObject(Fn fn) {
-    auto visit = [&](Scene scene) {
-        for (GameObject* root : scene.GetRootGameObjects()) VisitActive(*root, fn);
-    };
-    for (int i = 0; i < SceneManager::sceneCount(); ++i) visit(SceneManager::GetSceneAt(i));
-    visit(SceneManager::DontDestroyOnLoadScene());
 }
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
@@ -320,7 +302,7 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 1.5) {
         _hazardsFoundAt = now;
         _hazards.clear();
-        ForEachShownObject([this](GameObject& go) {
+        GameObject::ForEachActive([this](GameObject& go) {
             if (go.IsDestroyPending()) return;
             for (const HazardKind& h : kHazards)
                 if (go.CompareTag(h.tag)) {
