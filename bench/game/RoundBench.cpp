@@ -56,6 +56,16 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+// The timed part, apart so that a profiler can be told to count only it.
+[[gnu::noinline]] void PlayMinute(AutoPlay& bot, std::vector<double>& frames) {
+    for (int i = 0; i < 60 * 60; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        bot.BeforeFrame();
+        Engine::Frame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 void BM_HeaviestLevelMinute(benchmark::State& state) {
     const int level = HeaviestLevel();
     std::vector<double> frames;
@@ -63,12 +73,7 @@ void BM_HeaviestLevelMinute(benchmark::State& state) {
         state.PauseTiming();
         AutoPlay bot = StartRound(level);
         state.ResumeTiming();
-        for (int i = 0; i < 60 * 60; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            bot.BeforeFrame();
-            Engine::Frame();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        PlayMinute(bot, frames);
         state.PauseTiming();
         Engine::Shutdown();
         state.ResumeTiming();
