@@ -24,7 +24,10 @@ struct ObjectTable {
     uint32_t Add(Object* o);
     void Remove(uint32_t index);
 };
-ObjectTable& Objects();
+// One table for the process, set up before any code runs (no first-use check): every
+// Ref dereference reads it, so reaching it is a plain load.
+inline constinit ObjectTable g_objects{};
+inline ObjectTable& Objects() { return g_objects; }
 }  // namespace detail
 
 class Object {
