@@ -5,11 +5,6 @@
 namespace engine {
 namespace detail {
 
-ObjectTable& Objects() {
-    static ObjectTable table;
-    return table;
-}
-
 uint32_t ObjectTable::Add(Object* o) {
     if (!free.empty()) {
         uint32_t i = free.back();

@@ -24,7 +24,10 @@ struct ObjectTable {
     uint32_t Add(Object* o);
     void Remove(uint32_t index);
 };
-ObjectTable& Objects();
+// One table for the process, set up before any code runs (no first-use check): every
+// Ref dereference reads it, so reaching it is a plain load.
+inline constinit ObjectTable g_objects{};
+inline ObjectTable& Objects() { return g_objects; }
 
 // Blocks from the engine objects' free lists by size (see Object::operator new): the
 // storage of the lists that every object holds (its components, its children) comes
