@@ -196,7 +196,7 @@ void DestroySceneObjects(SceneData* s) {
     roots.reserve(s->roots.size());
     for (auto& r : s->roots) roots.push_back(r.get());
     for (GameObject* r : roots) EngineAccess::TearDown(r);
-    std::vector<std::unique_ptr<GameObject>> owned;
+    OwnedObjects owned;
     owned.swap(s->roots);
     owned.clear();
 }

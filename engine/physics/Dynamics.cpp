@@ -16,6 +16,27 @@ enum Kind { kGround = 0, kStaticSolid = 1, kBody = 2 };
 constexpr int kSolidBit = 16, kDynamicBit = 32;
 int Encode(int kind, bool solid, bool dynamic) { return kind | (solid ? kSolidBit : 0) | (dynamic ? kDynamicBit : 0); }
 
+// Broadphase groups: which kinds of object may meet at all, so that Bullet makes no pair
+// that Interacts would turn away on its kind alone (layers are still asked every step).
+// A body without solid shapes meets only the ground; static solids meet only solid
+// dynamic bodies.
+constexpr int kGroundGroup = 1 << 6, kStaticGroup = 1 << 7, kSolidDynamicGroup = 1 << 8,
+              kLooseDynamicGroup = 1 << 9, kSolidKinematicGroup = 1 << 10, kLooseKinematicGroup = 1 << 11;
+constexpr int kGroundMask = kSolidDynamicGroup | kLooseDynamicGroup;
+constexpr int kStaticMask = kSolidDynamicGroup;
+int GroupOf(bool solid, bool kinematic) {
+    if (kinematic) return solid ? kSolidKinematicGroup : kLooseKinematicGroup;
+    return solid ? kSolidDynamicGroup : kLooseDynamicGroup;
+}
+int MaskOf(int group) {
+    switch (group) {
+        case kSolidDynamicGroup: return kGroundGroup | kStaticGroup | kSolidDynamicGroup | kSolidKinematicGroup;
+        case kLooseDynamicGroup: return kGroundGroup;
+        case kSolidKinematicGroup: return kSolidDynamicGroup;
+        default: return 0;
+    }
+}
+
 // A body with no collider at all still rests on the ground, as a ball this big.
 constexpr float kBareBodyRadius = 0.1f;
 constexpr float kMinDimension = 1e-3f;
@@ -152,6 +173,7 @@ struct Dynamics::Body {
     bool solid = false;
     bool kinematic = false;
     bool inWorld = false;
+    bool solidDynamic = false;  // counted in _solidDynamic while in the world
     bool moved = false;  // simulated in the last step
     float maxSpin = 7.0f;
 };
@@ -161,6 +183,28 @@ struct Dynamics::Solid {
     std::unique_ptr<btCollisionShape> shape;
     WorldShape dimensions;
 };
+
+void Dynamics::AddSolid(Solid& s) {
+    _bt->world.addCollisionObject(s.object.get(), kStaticGroup, kStaticMask);
+    // Static objects never wake in Bullet; asleep, they cost no bounds update per step.
+    s.object->setActivationState(ISLAND_SLEEPING);
+}
+
+// Static solids stop only solid dynamic bodies: while there is none, they stay out of
+// Bullet's world, whose every step walks all of its objects. Settled before each step,
+// so that re-applying a body's settings does not take them all out and back.
+void Dynamics::UpdateSolidsPresence() {
+    const bool wanted = _solidDynamic > 0;
+    if (wanted == _solidsInWorld) return;
+    _solidsInWorld = wanted;
+    for (auto& s : _solids)
+        if (s) {
+            if (wanted)
+                AddSolid(*s);
+            else
+                _bt->world.removeCollisionObject(s->object.get());
+        }
+}
 
 Dynamics::Dynamics(const LayerMatrix& layers) : _layers(layers), _bt(std::make_unique<Bullet>(layers)) {
     _bt->world.setGravity(btVector3(0, -9.81f, 0));
@@ -183,15 +227,15 @@ Dynamics::Dynamics(const LayerMatrix& layers) : _layers(layers), _bt(std::make_u
     g.setRestitution(1.0f);
     g.setUserIndex(Encode(kGround, true, false));
     g.setUserIndex2(_groundLayer);
-    _bt->world.addCollisionObject(&g, btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    _bt->world.addCollisionObject(&g, kGroundGroup, kGroundMask);
 }
 
 Dynamics::~Dynamics() {
     for (auto& b : _bodies)
         if (b) RemoveFromWorld(*b);
-    for (auto& s : _solids)
-        if (s) _bt->world.removeCollisionObject(s->object.get());
+    if (_solidsInWorld)
+        for (auto& s : _solids)
+            if (s) _bt->world.removeCollisionObject(s->object.get());
     if (_groundEnabled) _bt->world.removeCollisionObject(&_bt->ground);
 }
 
@@ -209,22 +253,28 @@ void Dynamics::SetGround(bool enabled, int layer) {
     if (enabled == _groundEnabled) return;
     _groundEnabled = enabled;
     if (enabled)
-        _bt->world.addCollisionObject(&_bt->ground, btBroadphaseProxy::StaticFilter,
-                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        _bt->world.addCollisionObject(&_bt->ground, kGroundGroup, kGroundMask);
     else
         _bt->world.removeCollisionObject(&_bt->ground);
 }
 
 void Dynamics::AddToWorld(Body& b) {
     if (b.inWorld) return;
-    _bt->world.addRigidBody(b.rb.get());
+    const int group = GroupOf(b.solid, b.kinematic);
+    _bt->world.addRigidBody(b.rb.get(), group, MaskOf(group));
     b.inWorld = true;
+    b.solidDynamic = b.solid && !b.kinematic;
+    if (b.solidDynamic) ++_solidDynamic;
 }
 
 void Dynamics::RemoveFromWorld(Body& b) {
     if (!b.inWorld) return;
     _bt->world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    if (b.solidDynamic) {
+        b.solidDynamic = false;
+        --_solidDynamic;
+    }
 }
 
 bool Dynamics::HasBody(uint32_t slot) const { return slot < _bodies.size() && _bodies[slot]; }
@@ -410,7 +460,7 @@ void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer)
     if (s && SameDimensions(s->dimensions, world)) {
         s->object->setWorldTransform(pose);
         s->object->setUserIndex2(layer);
-        _bt->world.updateSingleAabb(s->object.get());
+        if (_solidsInWorld) _bt->world.updateSingleAabb(s->object.get());
         return;
     }
     RemoveStaticSolid(slot);
@@ -425,14 +475,12 @@ void Dynamics::SetStaticSolid(uint32_t slot, const WorldShape& world, int layer)
     s->object->setRestitution(1.0f);
     s->object->setUserIndex(Encode(kStaticSolid, true, false));
     s->object->setUserIndex2(layer);
-    _bt->world.addCollisionObject(s->object.get(), btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    s->object->setActivationState(ISLAND_SLEEPING);
+    if (_solidsInWorld) AddSolid(*s);
 }
 
 void Dynamics::RemoveStaticSolid(uint32_t slot) {
     if (slot >= _solids.size() || !_solids[slot]) return;
-    _bt->world.removeCollisionObject(_solids[slot]->object.get());
+    if (_solidsInWorld) _bt->world.removeCollisionObject(_solids[slot]->object.get());
     _solids[slot].reset();
 }
 
@@ -446,6 +494,7 @@ void Dynamics::ClampSpin() {
 }
 
 void Dynamics::Step(float dt) {
+    UpdateSolidsPresence();
     bool awake = false;
     for (auto& b : _bodies)
         if (b) {

@@ -60,6 +60,8 @@ private:
     struct Bullet;
     void AddToWorld(Body& b);
     void RemoveFromWorld(Body& b);
+    void AddSolid(Solid& s);
+    void UpdateSolidsPresence();
     void ClampSpin();
 
     const LayerMatrix& _layers;
@@ -68,6 +70,8 @@ private:
     std::vector<std::unique_ptr<Solid>> _solids;
     bool _groundEnabled = true;
     int _groundLayer = 0;
+    int _solidDynamic = 0;         // dynamic bodies with solid shapes in the world
+    bool _solidsInWorld = false;   // the static solids are in Bullet's world
 };
 
 }  // namespace engine::detail

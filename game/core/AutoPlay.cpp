@@ -44,9 +44,14 @@ struct HazardKind {
     const char* tag;
     float margin;
 };
+constexpr const char* kChaserTag = "Tractor";
 constexpr HazardKind kHazards[] = {
-    {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {"Tractor", 3.5f}, {"Cage", 1.0f},
+    {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {kChaserTag, 3.5f}, {"Cage", 1.0f},
 };
+// A tractor this close (from the head to the edge of its footprint) turns the herd away
+// from it, the more the closer it is.
+constexpr float kChaserDanger = 10.0f;
+constexpr float kFleeWeight = 2.5f;
 
 // An obstacle's footprint on the ground: an axis-aligned rectangle (centre, half size),
 // grown by the room the bot keeps.
@@ -306,19 +311,19 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
             if (go.IsDestroyPending()) return;
             for (const HazardKind& h : kHazards)
                 if (go.CompareTag(h.tag)) {
-                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin});
+                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin, h.tag == kChaserTag});
                     return;
                 }
         });
     }
     Vector2 toGoal = Flat(goal) - from;
     float distance = glm::length(toGoal);
-    float desired = distance > 1e-4f ? std::atan2(toGoal.x, toGoal.y) : 0.0f;
     float reach = std::clamp(distance, 3.0f, 7.0f);
     // Only what may hold a point within reach of the head can block a heading (with a
     // little slack for rounding of the probe points).
     const float near = reach + 0.01f;
     std::vector<Obstacle> obstacles;
+    Vector2 flee(0.0f);
     for (Hazard& h : _hazards) {
         GameObject* go = h.object.Get();
         if (!go || !go->activeInHierarchy()) continue;
@@ -334,12 +339,22 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
         }
         // Close to an obstacle only its own size counts, and one the head already
         // stands in does not block the way out of it.
+        if (h.chases) {
+            Vector2 away = from - h.at;
+            Vector2 gap = glm::max(glm::abs(away) - h.half, Vector2(0.0f));
+            float d = glm::length(gap), len = glm::length(away);
+            if (d < kChaserDanger && len > 1e-4f) flee += away / len * ((kChaserDanger - d) / kChaserDanger);
+        }
         Obstacle o{h.at, h.half + Vector2(h.margin)};
         if (std::abs(from.x - o.at.x) >= o.half.x + near || std::abs(from.y - o.at.y) >= o.half.y + near) continue;
         if (o.Holds(from)) o = {h.at, h.half + Vector2(0.2f)};
         if (!o.Holds(from)) obstacles.push_back(o);
     }
 
+    // The way to the goal, turned away from the tractors close behind or beside.
+    Vector2 way = distance > 1e-4f ? toGoal / distance : Vector2(0.0f);
+    way += flee * kFleeWeight;
+    float desired = glm::length(way) > 1e-4f ? std::atan2(way.x, way.y) : 0.0f;
     static constexpr float kOffsets[] = {0, 20, -20, 40, -40, 60, -60, 90, -90, 120, -120, 150, -150, 180};
     for (float offset : kOffsets) {
         float angle = desired + offset * Mathf::Deg2Rad;

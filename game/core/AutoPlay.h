@@ -83,6 +83,7 @@ private:
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::BoxCollider> box;
         float margin = 0;
+        bool chases = false;  // a tractor: it comes after the herd
         uint32_t version = 0, revision = 0;
         engine::Vector2 at{0.0f}, half{0.0f};  // without the room kept
     };

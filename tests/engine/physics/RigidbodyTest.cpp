@@ -271,6 +271,29 @@ TEST_F(BodyTest, SolidCollidersHoldBodiesAndTriggersPassThrough) {
     EXPECT_NEAR(Bottom(ghost), 0.0f, 0.06f) << "through the table, onto the ground";
 }
 
+// Static solids stop solid bodies whenever one comes: a body that turns dynamic later, one
+// that comes after the last one has gone, and a table moved while nothing could land on it.
+TEST_F(BodyTest, StaticSolidsHoldEverySolidBodyThatComes) {
+    GameObject* table = Box("Table", Vector3(0, 1, 0), Vector3(4, 0.2f, 4), false);
+    GameObject* first = Animal("First", Vector3(-1, 4, 0));
+    BoxAnimal(first);
+    body->SetIsKinematic(true);
+    RunSteps(kStepsPerSecond / 2);
+    EXPECT_NEAR(first->transform().position().y, 4.0f, 1e-4f) << "kinematic: held in the air";
+    body->SetIsKinematic(false);
+    RunSteps(3 * kStepsPerSecond);
+    EXPECT_NEAR(Bottom(first), 1.1f, 0.06f) << "turned dynamic: lands on the table";
+
+    Destroy(first);
+    RunSteps(2);
+    table->transform().SetPosition(Vector3(0, 2, 0));
+    RunSteps(2);
+    GameObject* second = Animal("Second", Vector3(1, 5, 0));
+    BoxAnimal(second);
+    RunSteps(3 * kStepsPerSecond);
+    EXPECT_NEAR(Bottom(second), 2.1f, 0.06f) << "on the table where it was moved";
+}
+
 TEST_F(BodyTest, IgnoredGroundLayerLetsABodyFall) {
     GameObject* go = Animal("Stone", Vector3(0, 1, 0));
     BoxAnimal(go);
