@@ -105,7 +105,7 @@ void EngineAccess::DestroyNow(GameObject* go) {
     if (!go || go->_destroying) return;
     TearDown(go);
     // Take ownership out of the parent or the scene, then free the subtree.
-    std::vector<std::unique_ptr<GameObject>>* container = nullptr;
+    OwnedObjects* container = nullptr;
     if (go->_transform._parent)
         container = &go->_transform._parent->_children;
     else if (go->_scene)

@@ -47,6 +47,9 @@ T* AsA(Component* c) {
 }
 }  // namespace detail
 
+// A game object's components in the order they were added.
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+
 class GameObject : public Object {
 public:
     // A new active object in the active scene, or under `parent` (and in its scene).
@@ -112,7 +115,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const ComponentList& components() const { return _components; }
     bool IsDestroyPending() const { return _destroyPending; }
 
     // The first active object with this tag, or none.
@@ -147,7 +150,7 @@ private:
     bool _destroyPending = false;
     bool _destroying = false;
     Transform _transform{this};
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
     detail::SceneData* _scene = nullptr;
 };
 

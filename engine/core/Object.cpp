@@ -5,11 +5,6 @@
 namespace engine {
 namespace detail {
 
-ObjectTable& Objects() {
-    static ObjectTable table;
-    return table;
-}
-
 uint32_t ObjectTable::Add(Object* o) {
     if (!free.empty()) {
         uint32_t i = free.back();
@@ -70,7 +65,9 @@ ObjectPool& Pool() {
 
 }  // namespace
 
-void* Object::operator new(std::size_t size) {
+namespace detail {
+
+void* PoolAllocate(std::size_t size) {
     if (!FARMHERD_OBJECT_POOL || size > kLargest) return ::operator new(size);
     const std::size_t cls = (std::max<std::size_t>(size, 1) + kGrain - 1) / kGrain - 1;
     ObjectPool& pool = Pool();
@@ -88,7 +85,7 @@ void* Object::operator new(std::size_t size) {
     return block;
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void PoolFree(void* p, std::size_t size) noexcept {
     if (!p) return;
     // The unsized global form: compilers without sized deallocation (clang's default)
     // do not declare the sized one.
@@ -99,6 +96,12 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
     b->next = pool.free[cls];
     pool.free[cls] = b;
 }
+
+}  // namespace detail
+
+void* Object::operator new(std::size_t size) { return detail::PoolAllocate(size); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept { detail::PoolFree(p, size); }
 
 Object::Object() {
     auto& t = detail::Objects();

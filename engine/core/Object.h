@@ -24,7 +24,30 @@ struct ObjectTable {
     uint32_t Add(Object* o);
     void Remove(uint32_t index);
 };
-ObjectTable& Objects();
+// One table for the process, set up before any code runs (no first-use check): every
+// Ref dereference reads it, so reaching it is a plain load.
+inline constinit ObjectTable g_objects{};
+inline ObjectTable& Objects() { return g_objects; }
+
+// Blocks from the engine objects' free lists by size (see Object::operator new): the
+// storage of the lists that every object holds (its components, its children) comes
+// and goes with the objects, by the thousand when a scene is rebuilt.
+void* PoolAllocate(std::size_t bytes);
+void PoolFree(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
+};
 }  // namespace detail
 
 class Object {

@@ -47,8 +47,8 @@ Transform* Transform::Find(std::string_view path) const {
     return t == this ? nullptr : const_cast<Transform*>(t);
 }
 
-static std::vector<std::unique_ptr<GameObject>>& ContainerOf(Transform* t) {
-    if (t->parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(t->parent()->children());
+static OwnedObjects& ContainerOf(Transform* t) {
+    if (t->parent()) return const_cast<OwnedObjects&>(t->parent()->children());
     return detail::SceneOf(t->gameObject().scene().handle())->roots;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ class GameObject;
 class Transform;
 
 enum class Space { World, Self };
+
+// Objects owned in order: a transform's children, a scene's roots.
+using OwnedObjects = std::vector<std::unique_ptr<GameObject>, detail::PoolAllocator<std::unique_ptr<GameObject>>>;
 
 namespace detail {
 // Hears watched transforms turn dirty (see Transform::SetWatched); set by the module
@@ -105,7 +109,7 @@ public:
     void SetWatched() { _watched = true; }
 
     // Children in sibling order. Owned by their parent.
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+    const OwnedObjects& children() const { return _children; }
 
 private:
     friend class GameObject;
@@ -121,7 +125,7 @@ private:
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;
-    std::vector<std::unique_ptr<GameObject>> _children;
+    OwnedObjects _children;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1.0f};

@@ -19,7 +19,7 @@ struct SceneData {
     int buildIndex = -1;
     bool loaded = false;
     bool keepAcrossLoads = false;
-    std::vector<std::unique_ptr<GameObject>> roots;
+    OwnedObjects roots;
 };
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
@@ -79,6 +79,8 @@ void DestroySceneObjects(SceneData* s);
 
 void BeginConstruction(SceneData* scene);
 void EndConstruction();
+
+void CompactAllComponents(World& w);
 
 void RunStarts();
 void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName);

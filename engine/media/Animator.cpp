@@ -261,8 +261,4 @@ void Animator::Evaluate(float seconds) {
     _quiet = !_acted && !_waitsForTime;
 }
 
-void Animator::LateUpdate() {
-    Evaluate(_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
-}
-
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -103,7 +104,15 @@ public:
     // One update of the state machine by `seconds` (what LateUpdate does each frame).
     void Evaluate(float seconds);
 
-    void LateUpdate() override;
+    void LateUpdate() override {
+        const float seconds =
+            _updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+        // A quiet update only counts time (as Evaluate would): most animators, most frames.
+        if (_quiet)
+            _stateTime += seconds * _speed;
+        else
+            Evaluate(seconds);
+    }
 
 private:
     struct Param {

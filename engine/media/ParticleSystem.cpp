@@ -152,20 +152,33 @@ void ParticleSystem::Age(float dt) {
     if (_main.simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
     const Vector3 fall = gravity * dt;
     const bool colour = _colorOverLifetime.enabled, size = _sizeOverLifetime.enabled;
-    // One pass: each particle is aged and, if it lives on, moved down over the dead.
+    const Color colourFrom = _colorOverLifetime.start, colourTo = _colorOverLifetime.end;
+    const float sizeFrom = _sizeOverLifetime.start, sizeTo = _sizeOverLifetime.end;
+    // One pass: each particle is aged in place and, if it lives on, moved down over the
+    // dead (a copy only once one has died).
+    Particle* ps = _particles.data();
+    const size_t n = _particles.size();
     size_t alive = 0;
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle p = _particles[i];
+    for (size_t i = 0; i < n; ++i) {
+        Particle& p = ps[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.0f) continue;
         p.velocity += fall;
         p.position += p.velocity * dt;
         if (colour || size) {
             float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
-            if (colour) p.color = p.startColor * Color::Lerp(_colorOverLifetime.start, _colorOverLifetime.end, t);
-            if (size) p.size = p.startSize * Mathf::Lerp(_sizeOverLifetime.start, _sizeOverLifetime.end, t);
+            if (colour) {
+                // Color::Lerp, inlined: its clamp, then a + (b - a) * t per channel.
+                const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
+                p.color = p.startColor * Color{colourFrom.r + (colourTo.r - colourFrom.r) * c,
+                                               colourFrom.g + (colourTo.g - colourFrom.g) * c,
+                                               colourFrom.b + (colourTo.b - colourFrom.b) * c,
+                                               colourFrom.a + (colourTo.a - colourFrom.a) * c};
+            }
+            if (size) p.size = p.startSize * Mathf::Lerp(sizeFrom, sizeTo, t);
         }
-        _particles[alive++] = p;
+        if (alive != i) ps[alive] = p;
+        ++alive;
     }
     _particles.resize(alive);
 }

@@ -51,7 +51,9 @@ float OutBounce(float t) {
     return n1 * t * t + 0.984375f;
 }
 
-float Curve(Ease ease, float t) {
+}  // namespace
+
+float detail::Curve(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
@@ -102,16 +104,6 @@ float Curve(Ease ease, float t) {
             return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
     }
     return t;
-}
-
-}  // namespace
-
-float Evaluate(Ease ease, float t) {
-    // The exponential and elastic curves only approach their ends (InExpo(0) is 2^-10);
-    // pinning both ends is what makes a finished tween land exactly on its target.
-    if (!(t > 0.0f)) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return Curve(ease, t);
 }
 
 const char* Name(Ease ease) {

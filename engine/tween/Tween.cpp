@@ -158,23 +158,26 @@ void Begin(size_t i) {
     }
 }
 
+// a + (b - a) * t, as Vec3::LerpUnclamped has it, inlined into the per-frame pass.
+inline Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+
 // Sets the target (alive, `owner`) to the value at progress `p` of the current loop.
-// May run user code.
-void Apply(size_t i, Object* owner, float p, bool backward) {
-    TweenData& t = S().tweens[i];
-    float e = Easing::Evaluate(t.ease, backward ? 1.0f - p : p);
+// May run user code (float and alpha tweens), which may grow the tween array: `t` is
+// not used after that.
+void Apply(TweenData& t, Object* owner, float p, bool backward) {
+    const float e = Easing::Evaluate(t.ease, backward ? 1.0f - p : p);
     switch (t.kind) {
-        case Kind::Position: TransformOf(owner).SetPosition(Vec3::LerpUnclamped(t.from, t.to, e)); break;
-        case Kind::LocalPosition: TransformOf(owner).SetLocalPosition(Vec3::LerpUnclamped(t.from, t.to, e)); break;
+        case Kind::Position: TransformOf(owner).SetPosition(LerpVector(t.from, t.to, e)); break;
+        case Kind::LocalPosition: TransformOf(owner).SetLocalPosition(LerpVector(t.from, t.to, e)); break;
         case Kind::Rotation: TransformOf(owner).SetRotation(glm::slerp(t.qFrom, t.qTo, e)); break;
         case Kind::LocalRotation:
             TransformOf(owner).SetLocalRotation(glm::slerp(t.qFrom, t.qTo, e));
             break;
-        case Kind::RotateBy: TransformOf(owner).SetEulerAngles(Vec3::LerpUnclamped(t.from, t.to, e)); break;
+        case Kind::RotateBy: TransformOf(owner).SetEulerAngles(LerpVector(t.from, t.to, e)); break;
         case Kind::LocalRotateBy:
-            TransformOf(owner).SetLocalEulerAngles(Vec3::LerpUnclamped(t.from, t.to, e));
+            TransformOf(owner).SetLocalEulerAngles(LerpVector(t.from, t.to, e));
             break;
-        case Kind::Scale: TransformOf(owner).SetLocalScale(Vec3::LerpUnclamped(t.from, t.to, e)); break;
+        case Kind::Scale: TransformOf(owner).SetLocalScale(LerpVector(t.from, t.to, e)); break;
         case Kind::Float: t.accessor->set(Mathf::LerpUnclamped(t.from.x, t.to.x, e)); break;
         case Kind::Alpha: {
             Accessor* a = t.accessor.get();
@@ -186,6 +189,8 @@ void Apply(size_t i, Object* owner, float p, bool backward) {
         }
     }
 }
+
+void Apply(size_t i, Object* owner, float p, bool backward) { Apply(S().tweens[i], owner, p, backward); }
 
 // The next loop of an incremental tween goes on from this loop's end by the same change.
 void Shift(TweenData& t) {
@@ -263,8 +268,22 @@ void StepAll() {
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        if (s.tweens[i].dead) continue;
-        Advance(i, s.tweens[i].unscaled ? unscaled : scaled);
+        TweenData& t = s.tweens[i];
+        if (t.dead) continue;
+        const float dt = t.unscaled ? unscaled : scaled;
+        // Most frames of most tweens: started, alive, and mid-loop. That step is
+        // Advance's first branch taken directly.
+        if (t.started && t.duration > 0.0f) {
+            const float elapsed = t.elapsed + dt;
+            if (!Time::Reached(elapsed, t.duration)) {
+                if (Object* owner = t.owner.Get()) {
+                    t.elapsed = elapsed;
+                    Apply(t, owner, elapsed / t.duration, Backward(t, t.completedLoops));
+                    continue;
+                }
+            }
+        }
+        Advance(i, dt);
     }
     Compact();
 }

@@ -1,6 +1,7 @@
 // Engine objects: every object gets a block of memory of its own, whatever its size or
 // alignment, also when the blocks of destroyed objects are handed out again; a Ref to a
-// destroyed object stays none when another object takes its place; GetComponent finds
+// destroyed object stays none when another object takes its place; an object's lists of
+// components and children keep their members as they grow and shrink; GetComponent finds
 // components by their class tree.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,47 @@ TEST_F(ObjectTest, ARefToADestroyedObjectStaysNoneWhenItsMemoryIsReused) {
     EXPECT_FALSE(goneComponent);
     EXPECT_EQ(live.Get(), second->GetComponent<Payload<8>>());
     EXPECT_TRUE(live->Intact());
+}
+
+// The lists an object holds (its components, its children) share the objects' free
+// lists while small and leave them once they grow past the largest block; on both sides,
+// and while other objects' lists come and go beside them, they keep their members in order.
+TEST_F(ObjectTest, AnObjectsListsKeepTheirMembersInOrderWhileTheyGrowAndShrink) {
+    GameObject* parent = GameObject::Create("Parent");
+    std::vector<Component*> components;
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 300; ++i) {  // 300 pointers: well past the largest block
+        components.push_back(parent->AddComponent<Payload<8>>(uint8_t(i)));
+        children.push_back(GameObject::Create("Child", &parent->transform()));
+        // A neighbour whose lists are made and freed in between.
+        GameObject* neighbour = GameObject::Create("Neighbour");
+        for (int k = 0; k < i % 7; ++k) {
+            neighbour->AddComponent<Payload<8>>(0);
+            GameObject::Create("Leaf", &neighbour->transform());
+        }
+        DestroyImmediate(neighbour);
+    }
+    auto same = [&] {
+        ASSERT_EQ(parent->transform().childCount(), int(children.size()));
+        for (size_t i = 0; i < children.size(); ++i) ASSERT_EQ(&parent->transform().GetChild(int(i))->gameObject(), children[i]);
+        std::vector<Payload<8>*> now;
+        parent->GetComponents(now);
+        ASSERT_EQ(now.size(), components.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_EQ(now[i], components[i]);
+            ASSERT_TRUE(now[i]->Intact());
+        }
+    };
+    same();
+    // Shrink back below the largest block, from the middle.
+    for (int i = 0; i < 280; ++i) {
+        size_t at = components.size() / 2;
+        DestroyImmediate(components[at]);
+        components.erase(components.begin() + long(at));
+        DestroyImmediate(children[at]);
+        children.erase(children.begin() + long(at));
+    }
+    same();
 }
 
 // GetComponent remembers per dynamic type whether it is a T; the answers must follow the
