@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,13 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     return out;
 }
 
+// A canvas that comes or goes changes where the trees above and below it start.
+Canvas::Canvas() { UILayout::Invalidate(); }
+
+Canvas::~Canvas() { UILayout::Invalidate(); }
+
+void Canvas::OnDestroy() { UILayout::Invalidate(); }
+
 void Canvas::Awake() { RectTransform::Of(gameObject()); }
 
 void Canvas::OnEnable() {
@@ -71,20 +79,32 @@ void Canvas::OnDisable() {
     std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }
 
-void CanvasScaler::SetReferenceResolution(Vector2 r) { _reference = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)}; }
+void CanvasScaler::SetReferenceResolution(Vector2 r) {
+    _reference = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)};
+    Forget();
+}
 
-void CanvasScaler::SetMatchWidthOrHeight(float m) { _match = Mathf::Clamp01(m); }
+void CanvasScaler::SetMatchWidthOrHeight(float m) {
+    _match = Mathf::Clamp01(m);
+    Forget();
+}
 
-void CanvasScaler::SetScaleFactor(float f) { _constantFactor = std::max(f, kMinScale); }
+void CanvasScaler::SetScaleFactor(float f) {
+    _constantFactor = std::max(f, kMinScale);
+    Forget();
+}
 
 float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
     if (_mode == ScaleMode::ConstantPixelSize) return _constantFactor;
+    if (screen == _askedFor) return _answer;
     // Blending the logarithms keeps the factor between the two ratios in a way that is
     // symmetric for growing and shrinking: match 0.5 on a screen twice as wide and half
     // as tall as the reference gives exactly 1.
     float logW = std::log2(std::max(screen.x, 1.0f) / _reference.x);
     float logH = std::log2(std::max(screen.y, 1.0f) / _reference.y);
-    return std::max(std::exp2(Mathf::LerpUnclamped(logW, logH, _match)), kMinScale);
+    _askedFor = screen;
+    _answer = std::max(std::exp2(Mathf::LerpUnclamped(logW, logH, _match)), kMinScale);
+    return _answer;
 }
 
 }  // namespace engine

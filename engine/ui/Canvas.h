@@ -12,6 +12,9 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    Canvas();
+    ~Canvas() override;
+
     int sortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
@@ -33,6 +36,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     int _sortingOrder = 0;
@@ -48,7 +52,10 @@ public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode uiScaleMode() const { return _mode; }
-    void SetUiScaleMode(ScaleMode m) { _mode = m; }
+    void SetUiScaleMode(ScaleMode m) {
+        _mode = m;
+        Forget();
+    }
     const Vector2& referenceResolution() const { return _reference; }
     // Components below one pixel are raised to one.
     void SetReferenceResolution(Vector2 r);
@@ -66,6 +73,11 @@ private:
     Vector2 _reference{1080.0f, 1920.0f};
     float _match = 0.0f;
     float _constantFactor = 1.0f;
+    // The last screen size asked about and its factor: every layout asks, and the
+    // answer changes only with the screen or the settings.
+    mutable Vector2 _askedFor{-1.0f};
+    mutable float _answer = 1.0f;
+    void Forget() { _askedFor = Vector2(-1.0f); }
 };
 
 }  // namespace engine

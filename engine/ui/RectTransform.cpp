@@ -36,9 +36,13 @@ UINode UILayout::RootCanvas(const Canvas& canvas) {
 }
 
 UINode UILayout::Child(const UINode& parent, const Transform& child) {
+    return Place(parent, child, child.gameObject().GetComponent<RectTransform>());
+}
+
+UINode UILayout::Place(const UINode& parent, const Transform& child, const RectTransform* rt) {
     UINode n;
     Vector2 local;
-    if (const auto* rt = child.gameObject().GetComponent<RectTransform>()) {
+    if (rt) {
         const Rect& pr = parent.rect;
         Vector2 ref = pr.min() + pr.size() * (rt->_anchorMin + (rt->_anchorMax - rt->_anchorMin) * rt->_pivot);
         Transform& tr = rt->gameObject().transform();
@@ -63,42 +67,165 @@ UINode UILayout::Child(const UINode& parent, const Transform& child) {
     return n;
 }
 
+UIRoot UILayout::RootOf(const Canvas* canvas) {
+    return {canvas, engine::Screen::width(), engine::Screen::height(), canvas ? canvas->scaleFactor() : 1.0f};
+}
+
+UINode UILayout::CachedRoot(const Canvas& canvas, const UIRoot& root, uint64_t& serial) {
+    const auto* rt = canvas.GetComponent<RectTransform>();
+    if (rt && rt->HoldsTop(root)) {
+        serial = rt->_resolved.serial;
+        return rt->_resolved.node;
+    }
+    UINode n = RootCanvas(canvas);
+    serial = rt ? rt->Remember(n, root, true, 0) : 0;
+    return n;
+}
+
+UINode UILayout::CachedChild(const UINode& parent, uint64_t parentSerial, const Transform& child, const UIRoot& root,
+                             uint64_t& serial) {
+    const auto* rt = child.gameObject().GetComponent<RectTransform>();
+    if (rt && rt->HoldsUnder(root, parentSerial)) {
+        serial = rt->_resolved.serial;
+        return rt->_resolved.node;
+    }
+    UINode n = Place(parent, child, rt);
+    serial = rt ? rt->Remember(n, root, false, parentSerial) : 0;
+    return n;
+}
+
 UINode UILayout::Resolve(const Transform& t) {
     // Every setter resolves its object, so the chain stays off the heap for the usual depths.
+    struct Link {
+        const Transform* t;
+        const RectTransform* rt;
+    };
     constexpr size_t kInline = 32;
-    const Transform* inlineChain[kInline];
-    std::vector<const Transform*> deepChain;
+    Link inlineChain[kInline];
+    std::vector<Link> deepChain;
     size_t depth = 0;
-    for (const Transform* p = &t; p; p = p->parent()) ++depth;
-    if (depth > kInline) deepChain.resize(depth);
-    const Transform** chain = depth > kInline ? deepChain.data() : inlineChain;
-    {
-        size_t i = 0;
-        for (const Transform* p = &t; p; p = p->parent()) chain[i++] = p;
-    }
-    // Start at the topmost canvas; what lies above it does not place the UI.
-    size_t top = depth;
-    for (size_t i = depth; i-- > 0;)
-        if (chain[i]->gameObject().GetComponent<Canvas>()) {
-            top = i;
-            break;
+    auto at = [&](size_t i) -> Link& { return depth > kInline ? deepChain[i] : inlineChain[i]; };
+    auto climb = [&](const Transform* from, bool toTheTop) -> const RectTransform* {
+        for (const Transform* p = from; p; p = p->parent()) {
+            const auto* rt = p->gameObject().GetComponent<RectTransform>();
+            if (depth == kInline) deepChain.assign(inlineChain, inlineChain + kInline);
+            if (depth >= kInline)
+                deepChain.push_back({p, rt});
+            else
+                inlineChain[depth] = {p, rt};
+            ++depth;
+            if (!toTheTop && rt && rt->_resolved.top && rt->_resolved.epoch == epoch()) return rt;
         }
+        return nullptr;
+    };
+    // Climb to the canvas that was the top when this chain was last laid out; if it still
+    // is, and measures the screen the same, its node holds. Otherwise climb on and start
+    // afresh at the topmost canvas (what lies above it does not place the UI).
     UINode n;
-    size_t i;
-    if (top < depth) {
-        n = RootCanvas(*chain[top]->gameObject().GetComponent<Canvas>());
-        i = top;
-    } else {
-        n = Screen();
-        i = depth;
+    UIRoot root;
+    uint64_t serial = 0;  // of the node `n` is, 0 when not remembered
+    size_t i = 0;
+    const RectTransform* top = climb(&t, false);
+    if (top) {
+        root = RootOf(top->_resolved.root.canvas);
+        if (top->HoldsTop(root)) {
+            n = top->_resolved.node;
+            serial = top->_resolved.serial;
+            i = depth - 1;
+        } else {
+            top = nullptr;
+            (void)climb(at(depth - 1).t->parent(), true);
+        }
     }
-    while (i-- > 0) n = Child(n, *chain[i]);
+    if (!top) {
+        size_t k = depth;
+        const Canvas* canvas = nullptr;
+        while (k-- > 0)
+            if ((canvas = at(k).t->gameObject().GetComponent<Canvas>())) break;
+        if (canvas) {
+            root = RootOf(canvas);
+            n = RootCanvas(*canvas);
+            if (const RectTransform* rt = at(k).rt) serial = rt->Remember(n, root, true, 0);
+            i = k;
+        } else {
+            // Under the bare screen nothing is remembered.
+            root = UIRoot{};
+            n = Screen();
+            i = depth;
+        }
+    }
+    while (i-- > 0) {
+        const Link& l = at(i);
+        if (root.canvas && l.rt && l.rt->HoldsUnder(root, serial)) {
+            n = l.rt->_resolved.node;
+            serial = l.rt->_resolved.serial;
+            continue;
+        }
+        n = Place(n, *l.t, l.rt);
+        serial = root.canvas && l.rt ? l.rt->Remember(n, root, false, serial) : 0;
+    }
     return n;
 }
 
 // ---- RectTransform -------------------------------------------------------------------
 
-void RectTransform::Sync() { (void)UILayout::Resolve(transform()); }
+bool RectTransform::Sits(const UIRoot& root) const {
+    const Resolved& r = _resolved;
+    if (r.stale || r.epoch != UILayout::epoch() || !(r.root == root)) return false;
+    const Transform& t = transform();
+    const Vector3& lp = t.localPosition();
+    const Vector3& ls = t.localScale();
+    return lp.x == r.local.x && lp.y == r.local.y && ls.x == r.scale.x && ls.y == r.scale.y;
+}
+
+bool RectTransform::HoldsTop(const UIRoot& root) const {
+    Resolved& r = _resolved;
+    if (!r.top || !Sits(root)) return false;
+    const Transform& t = transform();
+    if (r.version == t.version()) return true;
+    // Something above moved: the node holds unless the canvas changed parent or a
+    // canvas came above it.
+    if (t.parent() != r.parent) return false;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        if (p->gameObject().GetComponent<Canvas>()) return false;
+    r.version = t.version();
+    return true;
+}
+
+bool RectTransform::HoldsUnder(const UIRoot& root, uint64_t parentSerial) const {
+    // A serial names one node of one RectTransform: the same serial is the same parent,
+    // placed where it was.
+    return !_resolved.top && parentSerial != 0 && _resolved.parentSerial == parentSerial && Sits(root);
+}
+
+uint64_t RectTransform::Remember(const UINode& node, const UIRoot& root, bool top, uint64_t parentSerial) const {
+    static uint64_t serials = 0;  // only rises; compared for equality
+    Resolved& r = _resolved;
+    // A node laid out again to the same value keeps its serial, so that what hangs below
+    // it still holds.
+    const bool same = r.serial != 0 && r.epoch == UILayout::epoch() && r.root == root &&
+                      r.node.origin == node.origin && r.node.scale == node.scale && r.node.rect == node.rect;
+    const Transform& t = transform();
+    r.node = node;
+    r.epoch = UILayout::epoch();
+    if (!same) r.serial = ++serials;
+    r.parentSerial = parentSerial;
+    r.root = root;
+    r.top = top;
+    r.stale = false;
+    r.local = Vector2(t.localPosition().x, t.localPosition().y);
+    r.scale = Vector2(t.localScale().x, t.localScale().y);
+    if (top) {
+        r.parent = t.parent();
+        r.version = t.version();
+    }
+    return r.serial;
+}
+
+void RectTransform::Sync() {
+    _resolved.stale = true;
+    (void)UILayout::Resolve(transform());
+}
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     if (_anchorMin == v) return;

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine {
 
@@ -87,6 +88,33 @@ private:
     mutable Vector2 _written{0.0f};
     mutable bool _hasWritten = false;
     mutable bool _positionSet = false;  // the anchored position was set since the last sync
+
+    // The node last resolved for this object and what it was resolved from. A root
+    // canvas's node holds while its root measures the screen the same and no canvas came
+    // above it; any other node holds while it sits as it sat (local position and scale)
+    // in the very node of its parent that it was placed in. A serial names one node
+    // value of one RectTransform; a change of the layout values marks the node stale.
+    struct Resolved {
+        UINode node;
+        uint64_t epoch = 0;  // 0: nothing remembered
+        uint64_t serial = 0;
+        uint64_t parentSerial = 0;  // 0: placed in a node that is not remembered
+        UIRoot root;
+        Vector2 local{0.0f};
+        Vector2 scale{1.0f};
+        const Transform* parent = nullptr;  // of a root canvas
+        uint32_t version = 0;               // of a root canvas's Transform
+        bool top = false;
+        bool stale = false;
+    };
+    mutable Resolved _resolved;
+    bool Sits(const UIRoot& root) const;
+    bool HoldsTop(const UIRoot& root) const;
+    bool HoldsUnder(const UIRoot& root, uint64_t parentSerial) const;
+    // Returns the node's serial.
+    uint64_t Remember(const UINode& node, const UIRoot& root, bool top, uint64_t parentSerial) const;
+
+    // Lays this object out again after a change of its layout values.
     void Sync();
 };
 

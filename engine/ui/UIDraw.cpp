@@ -1,8 +1,8 @@
 #include "engine/ui/UIDraw.h"
 
+#include <array>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -14,24 +14,31 @@ namespace engine {
 namespace {
 
 // What the walk reads of a component, found from its dynamic type once per type (the
-// answer depends on nothing else). Main thread only, like the walk.
+// answer depends on nothing else) and kept in a small table indexed by the type's
+// identity, like GameObject's own type checks. Main thread only, like the walk.
 enum : uint8_t { kGraphic = 1, kGroup = 2, kMask = 4 };
 uint8_t KindsOf(const Component* c) {
-    static std::unordered_map<const std::type_info*, uint8_t> known;
+    struct Known {
+        const std::type_info* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    static std::array<Known, 64> known;
     const std::type_info* type = &typeid(*c);
-    auto it = known.find(type);
-    if (it != known.end()) return it->second;
-    uint8_t kinds = 0;
-    if (dynamic_cast<const Graphic*>(c)) kinds |= kGraphic;
-    if (dynamic_cast<const CanvasGroup*>(c)) kinds |= kGroup;
-    if (dynamic_cast<const RectMask2D*>(c)) kinds |= kMask;
-    known.emplace(type, kinds);
-    return kinds;
+    Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) % known.size()];
+    if (k.type != type) {
+        uint8_t kinds = 0;
+        if (dynamic_cast<const Graphic*>(c)) kinds |= kGraphic;
+        if (dynamic_cast<const CanvasGroup*>(c)) kinds |= kGroup;
+        if (dynamic_cast<const RectMask2D*>(c)) kinds |= kMask;
+        k = {type, kinds};
+    }
+    return k.kinds;
 }
 
 struct Walk {
     std::vector<UIElement>& out;
     int order = 0;
+    UIRoot root;  // of the canvas being walked
 
     struct State {
         UINode node;
@@ -39,6 +46,7 @@ struct Walk {
         bool blocks = true;
         bool clipped = false;
         Rect clip;
+        uint64_t serial = 0;  // of the node, for its children
     };
 
     // The components of the objects being visited that the walk reads, found in one
@@ -99,7 +107,7 @@ struct Walk {
             GameObject& child = *children[i];
             if (!child.activeInHierarchy()) continue;
             State cs = st;
-            cs.node = UILayout::Child(st.node, child.transform());
+            cs.node = UILayout::CachedChild(st.node, st.serial, child.transform(), root, cs.serial);
             Visit(child, cs);
         }
     }
@@ -113,10 +121,11 @@ void CollectUIElements(std::vector<UIElement>& out) {
     static thread_local std::vector<Graphic*> graphics;
     groups.clear();
     graphics.clear();
-    Walk walk{out, 0, groups, graphics};
+    Walk walk{out, 0, {}, groups, graphics};
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         Walk::State st;
-        st.node = UILayout::RootCanvas(*canvas);
+        walk.root = UILayout::RootOf(canvas);
+        st.node = UILayout::CachedRoot(*canvas, walk.root, st.serial);
         // Groups above a root canvas still apply to it.
         if (const Transform* p = canvas->transform().parent()) {
             st.alpha = EffectiveAlpha(p->gameObject());

@@ -1,12 +1,15 @@
 #pragma once
 // Layout internals shared by the UI's source files: how a UI object's own units map to
 // screen pixels. Not for game code.
+#include <cstdint>
+
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
 
 class Canvas;
+class RectTransform;
 class Transform;
 
 struct UINode {
@@ -26,6 +29,17 @@ struct UINode {
     Rect ScreenRect() const { return ToScreen(rect); }
 };
 
+// What a tree's top measures the screen with: its canvas (none for the bare screen), the
+// screen size and the canvas scale factor. A node resolved under one root holds only
+// while the root still measures the same.
+struct UIRoot {
+    const Canvas* canvas = nullptr;
+    int width = 0;
+    int height = 0;
+    float scale = 1.0f;
+    bool operator==(const UIRoot&) const = default;
+};
+
 struct UILayout {
     // The whole screen at one pixel per unit, origin at its bottom-left corner.
     static UINode Screen();
@@ -36,6 +50,26 @@ struct UILayout {
     static UINode Child(const UINode& parent, const Transform& child);
     // Any object, from its topmost canvas (or the screen) down.
     static UINode Resolve(const Transform& t);
+
+    // The same as RootCanvas and Child, but answered from the node remembered on the
+    // object's RectTransform while nothing it depends on has changed. `root` is the
+    // tree's current UIRoot (RootOf of its top canvas); `serial` receives the node's
+    // serial (0 when it is not remembered), which its children are placed under.
+    static UINode CachedRoot(const Canvas& canvas, const UIRoot& root, uint64_t& serial);
+    static UINode CachedChild(const UINode& parent, uint64_t parentSerial, const Transform& child,
+                              const UIRoot& root, uint64_t& serial);
+    static UIRoot RootOf(const Canvas* canvas);
+
+    // A canvas came or went: every remembered node is stale (where trees start may have
+    // changed). The epoch only ever rises and stamps are compared for equality, so it
+    // needs no reset between engine runs.
+    static void Invalidate() { ++_epoch; }
+    static uint64_t epoch() { return _epoch; }
+
+private:
+    // Child() with the child's RectTransform already looked up (none: a plain Transform).
+    static UINode Place(const UINode& parent, const Transform& child, const RectTransform* rt);
+    static inline uint64_t _epoch = 1;
 };
 
 }  // namespace engine

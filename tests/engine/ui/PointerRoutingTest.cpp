@@ -12,6 +12,7 @@
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/PointerClickCatcher.h"
 #include "engine/ui/UIDraw.h"
+#include "engine/ui/UILayout.h"
 #include "UITestFixture.h"
 
 namespace engine {
@@ -54,6 +55,86 @@ TEST_F(RoutingTest, ThePressGoesToTheTopmostWidget) {
     UIInput::Click({150, 150});
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 2);
+}
+
+// Hits and rectangles are answered from remembered layout; every change that moves a
+// widget must show in the very next hit, and the answer must equal a layout from scratch.
+TEST_F(RoutingTest, HitsFollowEveryChangeOfTheLayoutAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&, RectTransform& window, RectTransform& target)> change;
+        Vector2 hitAfter;  // a point on the target after the change
+        Vector2 missAfter;  // a point off it after the change
+    };
+    // The window is 400 × 200 at (100, 300); the target fills its top-right quarter
+    // (200 × 100 at (300, 400) on the screen).
+    const Case cases[] = {
+        {"the target moved", [](Canvas&, RectTransform&, RectTransform& t) { t.SetAnchoredPosition({-250, -150}); },
+         {150, 300}, {350, 450}},
+        {"the window moved", [](Canvas&, RectTransform& w, RectTransform&) { w.SetAnchoredPosition({0, 0}); },
+         {250, 150}, {350, 450}},
+        {"the window's Transform moved", [](Canvas&, RectTransform& w,
+                                            RectTransform&) { w.transform().SetLocalPosition({-540, -960, 0}); },
+         {250, 150}, {350, 450}},
+        {"the window scaled", [](Canvas&, RectTransform& w, RectTransform&) { w.transform().SetLocalScale({2, 2, 1}); },
+         {650, 650}, {350, 450}},
+        {"the window grew", [](Canvas&, RectTransform& w, RectTransform&) { w.SetSizeDelta({800, 400}); },
+         {800, 600}, {350, 450}},
+        {"the window re-anchored", [](Canvas&, RectTransform& w,
+                                      RectTransform&) { w.SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}); },
+         {1000, 1800}, {350, 450}},
+        {"the window hidden", [](Canvas&, RectTransform& w, RectTransform&) { w.gameObject().SetActive(false); },
+         {-1, -1}, {350, 450}},
+        {"the target moved to another window",
+         [](Canvas& c, RectTransform&, RectTransform& t) {
+             GameObject* other = Box(&c.transform(), {600, 1000, 400, 200}, "Other");
+             t.transform().SetParent(&other->transform(), false);
+         },
+         {900, 1150}, {350, 450}},
+        {"the screen resized under a scaler",
+         [](Canvas& c, RectTransform&, RectTransform&) {
+             c.gameObject().AddComponent<CanvasScaler>();  // reference 1080 × 1920: scale 1
+             Screen::SetResolution(540, 960);              // scale 0.5
+         },
+         {175, 225}, {350, 450}},
+        {"the scaler's reference changed",
+         [](Canvas& c, RectTransform&, RectTransform&) {
+             c.gameObject().AddComponent<CanvasScaler>()->SetReferenceResolution({540, 960});  // scale 2
+         },
+         {700, 900}, {350, 450}},
+        {"a canvas came above",
+         [](Canvas& c, RectTransform&, RectTransform&) {
+             auto* above = GameObject::Create("Above")->AddComponent<Canvas>();
+             above->SetScaleFactor(2);
+             c.transform().SetParent(&above->transform(), false);
+             c.gameObject().GetComponent<RectTransform>()->Stretch();  // the screen in units of 2 px
+         },
+         {700, 900}, {350, 450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas* canvasHere = MakeCanvas("Here", 5);
+        auto& window = RectTransform::Of(*Box(&canvasHere->transform(), {100, 300, 400, 200}, "Window"));
+        auto* target = window.gameObject().AddComponent<Image>();
+        target->SetRaycastTarget(false);  // the window itself takes no presses
+        auto* image = CreateUIObject("Target", &window.transform())->AddComponent<Image>();
+        auto& rt = *image->rectTransform();
+        rt.SetLayout({0.5f, 0.5f}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+        ASSERT_EQ(UIInput::Hit({350, 450}), &image->gameObject());  // remembered from here on
+        ASSERT_EQ(UIInput::Hit({150, 350}), nullptr);
+
+        c.change(*canvasHere, window, rt);
+        if (c.hitAfter.x >= 0) {
+            EXPECT_EQ(UIInput::Hit(c.hitAfter), &image->gameObject());
+        }
+        EXPECT_EQ(UIInput::Hit(c.missAfter), nullptr);
+        const Rect remembered = rt.screenRect();
+        UILayout::Invalidate();  // lay everything out from scratch
+        EXPECT_EQ(rt.screenRect(), remembered);
+
+        DestroyImmediate(&canvasHere->transform().root()->gameObject());
+        Screen::SetResolution(1080, 1920);
+    }
 }
 
 TEST_F(RoutingTest, WhatCoversAWidgetDecidesWhetherThePressGetsThrough) {
