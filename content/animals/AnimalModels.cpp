@@ -40,14 +40,39 @@ std::shared_ptr<Material> SharedMaterial(const Color& c) {
     return m;
 }
 
-// Shorthands for the model builders below: a part relative to the model's root.
+// One part as it is made: its mesh, material and local pose.
+struct Part {
+    PrimitiveType type;
+    std::shared_ptr<Material> material;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+Part MakePart(PrimitiveType type, const Color& color, const Vector3& position, const Vector3& size,
+              const Vector3& euler) {
+    Vector3 scale = size;
+    if (type == PrimitiveType::Cylinder || type == PrimitiveType::Capsule) scale.y *= 0.5f;  // meshes 2 high
+    return {type, SharedMaterial(color), position, Quat::Euler(euler), scale};
+}
+
+GameObject* AddPart(Transform& parent, const Part& part) {
+    GameObject* go = GameObject::Create(PrimitiveTypeName(part.type), &parent);
+    go->AddComponent<MeshRenderer>(part.material)->SetMesh(part.type);
+    go->transform().SetLocalPositionAndRotation(part.position, part.rotation);
+    go->transform().SetLocalScale(part.scale);
+    return go;
+}
+
+// Shorthands for the model builders below: a part relative to the model's root, written
+// down in the order the builder names them.
 struct Model {
-    Transform& t;
-    GameObject* box(Color c, V p, V s, V e = V(0)) const { return ModelPart(t, P::Box, c, p, s, e); }
-    GameObject* ball(Color c, V p, V s, V e = V(0)) const { return ModelPart(t, P::Sphere, c, p, s, e); }
-    GameObject* cyl(Color c, V p, V s, V e = V(0)) const { return ModelPart(t, P::Cylinder, c, p, s, e); }
-    GameObject* cone(Color c, V p, V s, V e = V(0)) const { return ModelPart(t, P::Cone, c, p, s, e); }
-    GameObject* caps(Color c, V p, V s, V e = V(0)) const { return ModelPart(t, P::Capsule, c, p, s, e); }
+    std::vector<Part>& parts;
+    void box(Color c, V p, V s, V e = V(0)) const { parts.push_back(MakePart(P::Box, c, p, s, e)); }
+    void ball(Color c, V p, V s, V e = V(0)) const { parts.push_back(MakePart(P::Sphere, c, p, s, e)); }
+    void cyl(Color c, V p, V s, V e = V(0)) const { parts.push_back(MakePart(P::Cylinder, c, p, s, e)); }
+    void cone(Color c, V p, V s, V e = V(0)) const { parts.push_back(MakePart(P::Cone, c, p, s, e)); }
+    void caps(Color c, V p, V s, V e = V(0)) const { parts.push_back(MakePart(P::Capsule, c, p, s, e)); }
 
     // Four legs with hooves (or paws) of `foot` colour.
     void legs(Color c, Color foot, float x, float front, float back, float h, float w) const {
@@ -416,13 +441,7 @@ const std::unordered_map<std::string, std::pair<float, Builder>>& Builders() {
 
 GameObject* ModelPart(Transform& parent, PrimitiveType type, Color color, const Vector3& position,
                       const Vector3& size, const Vector3& euler) {
-    GameObject* go = GameObject::Create(PrimitiveTypeName(type), &parent);
-    go->AddComponent<MeshRenderer>(SharedMaterial(color))->SetMesh(type);
-    Vector3 scale = size;
-    if (type == PrimitiveType::Cylinder || type == PrimitiveType::Capsule) scale.y *= 0.5f;  // meshes 2 high
-    go->transform().SetLocalPositionAndRotation(position, Quat::Euler(euler));
-    go->transform().SetLocalScale(scale);
-    return go;
+    return AddPart(parent, MakePart(type, color, position, size, euler));
 }
 
 std::vector<std::string> AnimalModelSuffixes() {
@@ -432,12 +451,26 @@ std::vector<std::string> AnimalModelSuffixes() {
     return out;
 }
 
+namespace {
+// Each model's parts, written down by its builder the first time the run asks for it:
+// every animal of a kind is made of the same parts, and a map holds dozens of them.
+struct ModelCache {
+    std::unordered_map<std::string, std::vector<Part>> parts;
+};
+}  // namespace
+
 GameObject* BuildAnimalModel(const std::string& suffix, Transform& parent) {
     auto it = Builders().find(suffix);
     if (it == Builders().end()) return nullptr;
+    auto& cache = PerRun<ModelCache>::Get().parts;
+    auto known = cache.find(suffix);
+    if (known == cache.end()) {
+        known = cache.emplace(suffix, std::vector<Part>()).first;
+        it->second.second(Model{known->second});
+    }
     GameObject* model = GameObject::Create("Model", &parent);
     model->transform().SetLocalScale(Vector3(it->second.first));
-    it->second.second(Model{model->transform()});
+    for (const Part& part : known->second) AddPart(model->transform(), part);
     return model;
 }
 

@@ -199,9 +199,26 @@ void DestroySceneObjects(SceneData* s) {
     OwnedObjects owned;
     owned.swap(s->roots);
     owned.clear();
+    // A scene's worth of holes: the next scene's start-up lookups (FindObjectOfType)
+    // would walk them all.
+    auto& w = W();
+    if (w.allHoles > 64) CompactAllComponents(w);
 }
 
 // ---- destruction ----------------------------------------------------------------------
+
+// Closes the holes that destroyed components left in the list of all components,
+// keeping creation order.
+void CompactAllComponents(World& w) {
+    size_t out = 0;
+    for (Component* c : w.all)
+        if (c) {
+            EngineAccess::AllIndex(c) = int32_t(out);
+            w.all[out++] = c;
+        }
+    w.all.resize(out);
+    w.allHoles = 0;
+}
 
 const std::vector<Component*>& AllComponents() { return W().all; }
 
@@ -228,16 +245,7 @@ void ProcessDestroys() {
         objs.swap(w.destroyObjects);
         for (auto& r : objs) EngineAccess::DestroyNow(r.Get());
     }
-    if (w.allHoles > 64 && w.allHoles * 2 > w.all.size()) {
-        size_t out = 0;
-        for (Component* c : w.all)
-            if (c) {
-                EngineAccess::AllIndex(c) = int32_t(out);
-                w.all[out++] = c;
-            }
-        w.all.resize(out);
-        w.allHoles = 0;
-    }
+    if (w.allHoles > 64 && w.allHoles * 2 > w.all.size()) CompactAllComponents(w);
 }
 
 }  // namespace engine::detail

@@ -80,6 +80,8 @@ void DestroySceneObjects(SceneData* s);
 void BeginConstruction(SceneData* scene);
 void EndConstruction();
 
+void CompactAllComponents(World& w);
+
 void RunStarts();
 void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName);
 void ProcessDestroys();

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 
 #include "engine/physics/Triggers.h"
@@ -18,24 +19,23 @@ int Encode(int kind, bool solid, bool dynamic) { return kind | (solid ? kSolidBi
 
 // Broadphase groups: which kinds of object may meet at all, so that Bullet makes no pair
 // that Interacts would turn away on its kind alone (layers are still asked every step).
-// A body without solid shapes meets only the ground; static solids meet only solid
-// dynamic bodies.
-constexpr int kGroundGroup = 1 << 6, kStaticGroup = 1 << 7, kSolidDynamicGroup = 1 << 8,
-              kLooseDynamicGroup = 1 << 9, kSolidKinematicGroup = 1 << 10, kLooseKinematicGroup = 1 << 11;
-constexpr int kGroundMask = kSolidDynamicGroup | kLooseDynamicGroup;
-constexpr int kStaticMask = kSolidDynamicGroup;
-int GroupOf(bool solid, bool kinematic) {
-    if (kinematic) return solid ? kSolidKinematicGroup : kLooseKinematicGroup;
-    return solid ? kSolidDynamicGroup : kLooseDynamicGroup;
-}
-int MaskOf(int group) {
-    switch (group) {
-        case kSolidDynamicGroup: return kGroundGroup | kStaticGroup | kSolidDynamicGroup | kSolidKinematicGroup;
-        case kLooseDynamicGroup: return kGroundGroup;
-        case kSolidKinematicGroup: return kSolidDynamicGroup;
-        default: return 0;
-    }
-}
+// Only bodies with solid shapes enter Bullet's world (see GroundStep for the others);
+// static solids meet only dynamic ones.
+constexpr int kGroundGroup = 1 << 6, kStaticGroup = 1 << 7, kDynamicGroup = 1 << 8, kKinematicGroup = 1 << 9;
+constexpr int kGroundMask = kDynamicGroup;
+constexpr int kStaticMask = kDynamicGroup;
+constexpr int kDynamicMask = kGroundGroup | kStaticGroup | kDynamicGroup | kKinematicGroup;
+constexpr int kKinematicMask = kDynamicGroup;
+
+// Contacts with the ground below a body without solid shapes: the solver's passes, as
+// Bullet's, and its threshold for a bounce.
+constexpr int kGroundIterations = 6;
+constexpr float kRestitutionThreshold = 0.2f;
+constexpr float kSettled = 1e-6f;     // impulses changed by less than this in a pass: done
+constexpr float kWarmStart = 0.85f;  // the share of last step's impulses a step starts from
+// A body sunk into the ground is lifted by this share of the depth beyond the slop: a
+// full lift at every step would feed a tumbling body energy.
+constexpr float kSinkSlop = 0.005f, kLift = 0.8f;
 
 // A body with no collider at all still rests on the ground, as a ball this big.
 constexpr float kBareBodyRadius = 0.1f;
@@ -172,8 +172,12 @@ struct Dynamics::Body {
     btVector3 inertiaPerMass{1, 1, 1};
     bool solid = false;
     bool kinematic = false;
-    bool inWorld = false;
-    bool solidDynamic = false;  // counted in _solidDynamic while in the world
+    bool inWorld = false;  // taking part: in Bullet's world, or stepped on the ground
+    bool inBullet = false;
+    bool bulletDynamic = false;  // counted in _solidDynamic
+    // Outside Bullet: the impulses of last step's ground contacts, by ground point, to start
+    // the next step's solve from (normal, then the two along the ground).
+    std::vector<std::array<float, 3>> groundImpulses;
     bool moved = false;  // simulated in the last step
     float maxSpin = 7.0f;
 };
@@ -258,23 +262,31 @@ void Dynamics::SetGround(bool enabled, int layer) {
         _bt->world.removeCollisionObject(&_bt->ground);
 }
 
+// A body without solid shapes can meet nothing but the ground: it stays out of Bullet's
+// world, and GroundStep moves it (a kinematic one is not moved at all).
 void Dynamics::AddToWorld(Body& b) {
     if (b.inWorld) return;
-    const int group = GroupOf(b.solid, b.kinematic);
-    _bt->world.addRigidBody(b.rb.get(), group, MaskOf(group));
     b.inWorld = true;
-    b.solidDynamic = b.solid && !b.kinematic;
-    if (b.solidDynamic) ++_solidDynamic;
+    if (!b.solid) {
+        // What Bullet does for a body it takes in.
+        if (!b.kinematic && !(b.rb->getFlags() & BT_DISABLE_WORLD_GRAVITY)) b.rb->setGravity(_bt->world.getGravity());
+        return;
+    }
+    b.inBullet = true;
+    b.bulletDynamic = !b.kinematic;
+    if (b.bulletDynamic) ++_solidDynamic;
+    _bt->world.addRigidBody(b.rb.get(), b.kinematic ? kKinematicGroup : kDynamicGroup,
+                            b.kinematic ? kKinematicMask : kDynamicMask);
 }
 
 void Dynamics::RemoveFromWorld(Body& b) {
     if (!b.inWorld) return;
-    _bt->world.removeRigidBody(b.rb.get());
     b.inWorld = false;
-    if (b.solidDynamic) {
-        b.solidDynamic = false;
-        --_solidDynamic;
-    }
+    if (!b.inBullet) return;
+    b.inBullet = false;
+    _bt->world.removeRigidBody(b.rb.get());
+    if (b.bulletDynamic) --_solidDynamic;
+    b.bulletDynamic = false;
 }
 
 bool Dynamics::HasBody(uint32_t slot) const { return slot < _bodies.size() && _bodies[slot]; }
@@ -495,21 +507,203 @@ void Dynamics::ClampSpin() {
 
 void Dynamics::Step(float dt) {
     UpdateSolidsPresence();
-    bool awake = false;
+    bool awake = false, grounded = false;
     for (auto& b : _bodies)
-        if (b) {
+        if (b && b->inWorld) {
             b->moved = !b->kinematic && b->rb->isActive();
-            awake = awake || b->kinematic || b->moved;
+            if (b->inBullet)
+                awake = awake || b->kinematic || b->moved;
+            else
+                grounded = grounded || b->moved;
         }
-    // With no kinematic body and every dynamic one asleep, nothing can move or wake
-    // anything: Bullet's step (which walks every static object too) would change nothing.
-    if (!awake) return;
+    if (!awake && !grounded) return;
     ClampSpin();
+    // With no kinematic body and every dynamic one asleep, nothing in Bullet's world can
+    // move or wake anything: its step (which walks every object in it) would change nothing.
     // One step of exactly dt: the frame loop already runs at a fixed rate.
-    _bt->world.stepSimulation(dt, 0, dt);
+    if (awake) _bt->world.stepSimulation(dt, 0, dt);
+    for (auto& b : _bodies)
+        if (b && b->inWorld && !b->inBullet && b->moved) GroundStep(*b, dt);
     ClampSpin();
     for (auto& b : _bodies)
-        if (b && !b->kinematic && b->rb->isActive()) b->moved = true;
+        if (b && b->inWorld && !b->kinematic && b->rb->isActive()) b->moved = true;
+}
+
+namespace {
+
+// The points of a shape (in the frame `t` puts it in) that can touch the ground: a box's
+// corners, the bottom of a ball, the bottoms of a capsule's two end balls (the round
+// ones, which can roll).
+template <class Add>
+void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            for (int i = 0; i < 8; ++i)
+                add(t * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z()), false);
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            add(t.getOrigin() - btVector3(0, static_cast<const btSphereShape&>(shape).getRadius(), 0), true);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            const btVector3 axis = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
+            const btVector3 down(0, c.getRadius(), 0);
+            add(t.getOrigin() + axis - down, true);
+            add(t.getOrigin() - axis - down, true);
+            break;
+        }
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < c.getNumChildShapes(); ++i)
+                GroundPoints(*c.getChildShape(i), t * c.getChildTransform(i), add);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// A contact with the ground along three directions (the normal, then x and z along the
+// ground): for each, the lever r x d, the spin a unit impulse along d gives, and the
+// impulse that stops a unit of speed along d.
+struct GroundContact {
+    int point = 0;  // which of the shape's ground points
+    bool round = false;
+    btVector3 lever[3], spin[3];
+    float mass[3] = {0.0f, 0.0f, 0.0f};
+    float target = 0.0f;  // the least speed along the normal the contact allows
+    float impulse[3] = {0.0f, 0.0f, 0.0f};  // so far
+    // The contact point's speed along direction d (0: up, 1: x, 2: z).
+    float Speed(int d, const btVector3& v, const btVector3& w) const { return v[d == 0 ? 1 : d == 1 ? 0 : 2] + w.dot(lever[d]); }
+};
+
+}  // namespace
+
+// One step of a body that meets only the ground, in Bullet's order: damping, gravity, the
+// contacts with the ground (sequential impulses: a contact may close its gap within the
+// step but no further, friction up to its share of the push, the rolling and spinning
+// friction of the body about the contact), then the motion; what sank below the ground is
+// lifted out of it without a push; last the wait before sleeping.
+void Dynamics::GroundStep(Body& b, float dt) {
+    btRigidBody& rb = *b.rb;
+    rb.applyDamping(dt);
+    btVector3 v = rb.getLinearVelocity() + rb.getGravity() * dt, w = rb.getAngularVelocity();
+    const float invMass = rb.getInvMass();
+    const btMatrix3x3& invInertia = rb.getInvInertiaTensorWorld();
+    const btTransform& pose = rb.getWorldTransform();
+    const bool ground = _groundEnabled && _layers.Collide(rb.getUserIndex2(), _groundLayer);
+    GroundContact contacts[32];
+    int count = 0, points = 0;
+    if (ground && invMass > 0.0f) {
+        const btVector3 com = pose.getOrigin(), n(0, 1, 0), t0(1, 0, 0), t1(0, 0, 1);
+        const float bounce = rb.getRestitution();
+        const btVector3 dirs[3] = {n, t0, t1};
+        GroundPoints(*b.shape, pose, [&](const btVector3& p, bool round) {
+            const int point = points++;
+            const float gap = p.y();
+            if (gap >= kSpeculativeMargin || count == int(std::size(contacts))) return;
+            GroundContact& c = contacts[count++];
+            c.point = point;
+            c.round = round;
+            const btVector3 r = p - com;
+            for (int d = 0; d < 3; ++d) {
+                c.lever[d] = r.cross(dirs[d]);
+                c.spin[d] = invInertia * c.lever[d];
+                const float k = invMass + c.lever[d].dot(c.spin[d]);
+                c.mass[d] = k > 0.0f ? 1.0f / k : 0.0f;
+            }
+            const float closing = c.Speed(0, v, w);
+            const float rebound = closing < -kRestitutionThreshold ? -closing * bounce : 0.0f;
+            c.target = gap > 0.0f ? rebound - gap / dt : rebound;
+        });
+        auto push = [&](const GroundContact& c, int d, float impulse) {
+            v[d == 0 ? 1 : d == 1 ? 0 : 2] += impulse * invMass;
+            w += c.spin[d] * impulse;
+        };
+        // A contact kept from last step starts from most of the impulses it ended with.
+        b.groundImpulses.resize(size_t(points), {0.0f, 0.0f, 0.0f});
+        for (int i = 0; i < count; ++i) {
+            GroundContact& c = contacts[i];
+            const auto& last = b.groundImpulses[size_t(c.point)];
+            for (int d = 0; d < 3; ++d) {
+                c.impulse[d] = last[size_t(d)] * kWarmStart;
+                push(c, d, c.impulse[d]);
+            }
+        }
+        int corners = 0;
+        for (int i = 0; i < count; ++i) corners += contacts[i].round ? 0 : 1;
+        if (count > 0) {
+            const float friction = rb.getFriction(), rolling = rb.getRollingFriction(),
+                        spinning = rb.getSpinningFriction();
+            const btVector3 axes[3] = {t0, n, t1};
+            float turnMass[3], turn[3] = {0.0f, 0.0f, 0.0f};
+            btVector3 turnSpin[3];
+            for (int a = 0; a < 3; ++a) {
+                turnSpin[a] = invInertia * axes[a];
+                const float k = axes[a].dot(turnSpin[a]);
+                turnMass[a] = k > 0.0f ? 1.0f / k : 0.0f;
+            }
+            for (int it = 0; it < kGroundIterations; ++it) {
+                float pressed = 0.0f, change = 0.0f;
+                int rolls = 0;
+                for (int i = 0; i < count; ++i) {
+                    GroundContact& c = contacts[i];
+                    const float total = std::max(0.0f, c.impulse[0] + (c.target - c.Speed(0, v, w)) * c.mass[0]);
+                    push(c, 0, total - c.impulse[0]);
+                    change += std::fabs(total - c.impulse[0]);
+                    c.impulse[0] = total;
+                    if (c.round || corners != 2) pressed += total, ++rolls;
+                }
+                for (int i = 0; i < count; ++i) {
+                    GroundContact& c = contacts[i];
+                    const float limit = friction * c.impulse[0];
+                    for (int d = 1; d < 3; ++d) {
+                        const float total = std::clamp(c.impulse[d] - c.Speed(d, v, w) * c.mass[d], -limit, limit);
+                        push(c, d, total - c.impulse[d]);
+                        change += std::fabs(total - c.impulse[d]);
+                        c.impulse[d] = total;
+                    }
+                }
+                // Rolling and spinning friction, by the push of one contact as in Bullet;
+                // none from the two corners of an edge, so that it cannot hold a box
+                // balanced on an edge.
+                const float share = rolls > 0 ? pressed / float(rolls) : 0.0f;
+                for (int a = 0; a < 3; ++a) {
+                    const float limit = (a == 1 ? spinning : rolling) * share;
+                    const float total = std::clamp(turn[a] - w.dot(axes[a]) * turnMass[a], -limit, limit);
+                    w += turnSpin[a] * (total - turn[a]);
+                    change += std::fabs(total - turn[a]);
+                    turn[a] = total;
+                }
+                // Settled: the passes left would change next to nothing.
+                if (change < kSettled) break;
+            }
+        }
+        for (auto& last : b.groundImpulses) last = {0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < count; ++i)
+            b.groundImpulses[size_t(contacts[i].point)] = {contacts[i].impulse[0], contacts[i].impulse[1],
+                                                           contacts[i].impulse[2]};
+    }
+    rb.setLinearVelocity(v);
+    rb.setAngularVelocity(w);
+    btTransform next;
+    rb.predictIntegratedTransform(dt, next);
+    if (ground) {
+        float lowest = 0.0f;
+        GroundPoints(*b.shape, next, [&](const btVector3& p, bool) { lowest = std::min(lowest, p.y()); });
+        next.getOrigin() += btVector3(0, std::max(0.0f, -lowest - kSinkSlop) * kLift, 0);
+    }
+    rb.proceedToTransform(next);
+    rb.updateInertiaTensor();
+    rb.updateDeactivation(dt);
+    if (rb.wantsSleeping()) {
+        rb.setActivationState(ISLAND_SLEEPING);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        b.groundImpulses.clear();
+    }
 }
 
 }  // namespace engine::detail

@@ -1,6 +1,8 @@
 #pragma once
 // Dynamic and kinematic bodies, static solid colliders and the ground in a Bullet
-// discrete dynamics world. Triggers never enter it: they are found by TriggerPairs.
+// discrete dynamics world. Triggers never enter it: they are found by TriggerPairs. A body
+// with only trigger shapes can meet nothing but the ground; it is moved by a small solver
+// of its own, on the same rules.
 // Internal to the physics module.
 #include <cstdint>
 #include <memory>
@@ -62,6 +64,7 @@ private:
     void RemoveFromWorld(Body& b);
     void AddSolid(Solid& s);
     void UpdateSolidsPresence();
+    void GroundStep(Body& b, float dt);
     void ClampSpin();
 
     const LayerMatrix& _layers;
@@ -70,7 +73,7 @@ private:
     std::vector<std::unique_ptr<Solid>> _solids;
     bool _groundEnabled = true;
     int _groundLayer = 0;
-    int _solidDynamic = 0;         // dynamic bodies with solid shapes in the world
+    int _solidDynamic = 0;         // dynamic bodies in Bullet's world
     bool _solidsInWorld = false;   // the static solids are in Bullet's world
 };
 

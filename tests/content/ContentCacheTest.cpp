@@ -1,14 +1,17 @@
-// The pictures that content paints once and shares: each must be the one for what it
-// was asked for, stay the same within a run, and be painted afresh in a new run.
+// What content makes once and shares (the pictures it paints, the parts of the animal
+// models): each must be the one for what it was asked for, stay the same within a run,
+// and be made afresh in a new run.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "content/Content.h"
+#include "content/animals/AnimalModels.h"
 #include "content/staging/AnimalIcons.h"
 #include "content/staging/StagingContent.h"
 #include "engine/core/Engine.h"
+#include "engine/media/Material.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/Texture.h"
 #include "game/core/UFO.h"
@@ -64,6 +67,79 @@ TEST_F(ContentCacheTest, TheUfoBeamIsPaintedOncePerRun) {
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh.get(), before);
     EXPECT_EQ(fresh->pixels(), pixels) << "the same picture, painted afresh";
+}
+
+// A model as built: each part's name, mesh, colour, pose and the material it draws with.
+struct BuiltPart {
+    std::string name;
+    engine::PrimitiveType mesh;
+    std::shared_ptr<engine::Material> material;
+    engine::Color color;
+    engine::Vector3 position, scale;
+    engine::Quaternion rotation;
+};
+
+std::vector<BuiltPart> PartsOf(GameObject& model) {
+    std::vector<BuiltPart> out;
+    for (const auto& child : model.transform().children()) {
+        auto* r = child->GetComponent<engine::MeshRenderer>();
+        if (!r) continue;
+        const engine::Transform& t = child->transform();
+        out.push_back({child->name(), r->mesh(), r->sharedMaterial(), r->sharedMaterial()->color(), t.localPosition(),
+                       t.localScale(), t.localRotation()});
+    }
+    return out;
+}
+
+void ExpectSameLook(const std::vector<BuiltPart>& a, const std::vector<BuiltPart>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_EQ(a[i].mesh, b[i].mesh);
+        EXPECT_EQ(a[i].color, b[i].color);
+        EXPECT_EQ(a[i].position, b[i].position);
+        EXPECT_EQ(a[i].scale, b[i].scale);
+        EXPECT_EQ(a[i].rotation, b[i].rotation);
+    }
+}
+
+TEST_F(ContentCacheTest, EveryAnimalModelIsMadeOfItsOwnPartsEachTimeAndAfreshInANewRun) {
+    GameObject* holder = GameObject::Create("Holder");
+    std::vector<std::string> suffixes = content::AnimalModelSuffixes();
+    std::vector<std::vector<BuiltPart>> first;
+    for (const std::string& suffix : suffixes) {
+        GameObject* model = content::BuildAnimalModel(suffix, holder->transform());
+        ASSERT_TRUE(model) << suffix;
+        first.push_back(PartsOf(*model));
+        ASSERT_FALSE(first.back().empty()) << suffix;
+    }
+    // A colour variant has the parts of its kind in other colours.
+    auto colours = [](const std::vector<BuiltPart>& parts) {
+        std::vector<engine::Color> out;
+        for (const BuiltPart& p : parts) out.push_back(p.color);
+        return out;
+    };
+    const size_t bull = 0, pinkBull = size_t(content::kAnimalKinds);
+    ASSERT_EQ(suffixes[pinkBull], "0_pink");
+    ASSERT_EQ(first[bull].size(), first[pinkBull].size());
+    EXPECT_NE(colours(first[bull]), colours(first[pinkBull])) << "a variant built with its kind's parts";
+    // Again, the other way round: the same parts, the same materials.
+    for (size_t i = suffixes.size(); i-- > 0;) {
+        SCOPED_TRACE(suffixes[i]);
+        std::vector<BuiltPart> again = PartsOf(*content::BuildAnimalModel(suffixes[i], holder->transform()));
+        ExpectSameLook(again, first[i]);
+        for (size_t k = 0; k < again.size() && k < first[i].size(); ++k)
+            EXPECT_EQ(again[k].material, first[i][k].material) << "parts of a colour share one material";
+    }
+
+    Engine::Shutdown();
+    Engine::Init();
+    GameObject* fresh = GameObject::Create("Holder");
+    std::vector<BuiltPart> bullAgain = PartsOf(*content::BuildAnimalModel("0", fresh->transform()));
+    ExpectSameLook(bullAgain, first[bull]);
+    for (size_t k = 0; k < bullAgain.size() && k < first[bull].size(); ++k)
+        EXPECT_NE(bullAgain[k].material, first[bull][k].material) << "a material outlived its run";
 }
 
 }  // namespace

@@ -76,6 +76,51 @@ TEST_F(SceneTest, SingleModeByBuildIndexReplacesScenesButKeepsKeptObjects) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
 }
 
+// Unloading a big scene closes the holes its components leave in the list of all
+// components; what is left, and what comes after, is still found in creation order, and
+// each component still leaves its own place when it goes.
+class Numbered : public Component {
+public:
+    explicit Numbered(int n) : number(n) {}
+    int number;
+};
+
+std::vector<int> NumberedInOrder() {
+    std::vector<int> out;
+    for (Numbered* n : FindObjectsOfType<Numbered>()) out.push_back(n->number);
+    return out;
+}
+
+TEST_F(SceneTest, ReloadingABigSceneKeepsEveryComponentFoundInCreationOrder) {
+    constexpr int kCount = 200;
+    SceneManager::RegisterScene("Big", 2, [](Scene) {
+        for (int i = 1; i <= kCount; ++i) GameObject::Create("n")->AddComponent<Numbered>(i);
+    });
+    auto* kept = GameObject::Create("kept");
+    kept->AddComponent<Numbered>(0);
+    DontDestroyOnLoad(kept);
+    std::vector<int> expected{0};
+    for (int i = 1; i <= kCount; ++i) expected.push_back(i);
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load);
+        SceneManager::LoadScene(2);
+        RunFrames(1);
+        ASSERT_EQ(NumberedInOrder(), expected);
+    }
+    // Components made and destroyed after the reload leave exactly their own places.
+    std::vector<Numbered*> all = FindObjectsOfType<Numbered>();
+    DestroyImmediate(all[50]);
+    DestroyImmediate(all[0]);
+    GameObject::Create("late")->AddComponent<Numbered>(kCount + 1);
+    std::vector<int> now(expected.begin() + 1, expected.end());
+    now.erase(now.begin() + 49);
+    now.push_back(kCount + 1);
+    EXPECT_EQ(NumberedInOrder(), now);
+    SceneManager::LoadScene(2);
+    RunFrames(1);
+    EXPECT_EQ(NumberedInOrder(), std::vector<int>(expected.begin() + 1, expected.end()));
+}
+
 TEST_F(SceneTest, UnknownSceneIsAnErrorThatNamesIt) {
     EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
     EXPECT_EQ(LogCount("Nowhere"), 1);

@@ -39,12 +39,20 @@ struct ThrowCase {
 
 void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
 
-class Thrown : public BodyTest, public ::testing::WithParamInterface<ThrowCase> {};
+// Every collider of the object a trigger: a body that can meet nothing but the ground,
+// moved outside Bullet's world.
+void AllTriggers(GameObject* go) {
+    for (Collider* c : go->GetComponentsInChildren<Collider>(true)) c->SetIsTrigger(true);
+}
+
+// Each throw with the colliders as built, and with all of them triggers.
+class Thrown : public BodyTest, public ::testing::WithParamInterface<std::tuple<ThrowCase, bool>> {};
 
 TEST_P(Thrown, FliesLandsAndRestsWithinThreeSeconds) {
-    const ThrowCase& c = GetParam();
+    const auto& [c, triggers] = GetParam();
     GameObject* go = Animal("Animal", Vector3(0.0f));
     c.build(go);
+    if (triggers) AllTriggers(go);
     RunSteps(1);
     body->AddForce(c.push, c.mode);
     if (c.spin) body->AddTorque(c.push, ForceMode::Impulse);
@@ -68,7 +76,7 @@ void BoxAnimal(GameObject* go) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Thrown,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         ThrowCase{"Box", BoxAnimal, {6, 9, -6}, ForceMode::Impulse, true},
         ThrowCase{"BoxStraightUp", BoxAnimal, {0, 7, 0}, ForceMode::Impulse, false},
         ThrowCase{"Capsule",
@@ -119,23 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {99, 399, -100},
                   ForceMode::Force,
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "AsTriggers" : "");
+    });
 
 // Throws drawn across the game's whole range (x and z in [-6, 6], y in [7, 9], the same
 // vector as a spin) for each animal shape, one after another.
-class ThrownInRange : public BodyTest, public ::testing::WithParamInterface<int> {};
+class ThrownInRange : public BodyTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(ThrownInRange, EveryThrowRestsWithinThreeSeconds) {
-    std::mt19937 rng(uint32_t(GetParam()) + 40u);
+    const auto [shape, triggers] = GetParam();
+    std::mt19937 rng(uint32_t(shape) + 40u);
     auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     for (int i = 0; i < 12; ++i) {
         GameObject* go = Animal("Animal", Vector3(0.0f));
-        if (GetParam() == 0) BoxAnimal(go);
-        if (GetParam() == 1)
+        if (shape == 0) BoxAnimal(go);
+        if (shape == 1)
             go->AddComponent<CapsuleCollider>(
                 CapsuleColliderSettings{.center = {0, 0.3f, 0}, .radius = 0.3f, .height = 1.2f, .direction = 2});
-        if (GetParam() == 2)
+        if (shape == 2)
             go->AddComponent<SphereCollider>(SphereColliderSettings{.center = {0, 0.4f, 0}, .radius = 0.4f});
+        if (triggers) AllTriggers(go);
         RunSteps(1);
         Vector3 push(u(-6, 6), u(7, 9), u(-6, 6));
         body->AddForce(push, ForceMode::Impulse);
@@ -148,8 +161,10 @@ TEST_P(ThrownInRange, EveryThrowRestsWithinThreeSeconds) {
 }
 
 std::string ShapeName(int shape) { return shape == 0 ? "Box" : shape == 1 ? "Capsule" : "Sphere"; }
-INSTANTIATE_TEST_SUITE_P(Shapes, ThrownInRange, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return ShapeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ThrownInRange, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
+                         [](const auto& info) {
+                             return ShapeName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "AsTriggers" : "");
+                         });
 
 // ---- kinematic and gravity-free bodies --------------------------------------------------
 
@@ -231,9 +246,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ModeCase{ForceMode::VelocityChange, 10.0f}),
                          [](const auto& info) { return ModeName(info.param.mode); });
 
-TEST_F(BodyTest, ImpulseTorqueSpinsByInertiaUpToTheCap) {
+// With a solid collider and with a trigger.
+class BodyKinds : public BodyTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Colliders, BodyKinds, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Trigger" : "Solid"); });
+
+TEST_P(BodyKinds, ImpulseTorqueSpinsByInertiaUpToTheCap) {
     GameObject* go = Animal("Top", Vector3(0, 3, 0));
     go->AddComponent<BoxCollider>();  // unit cube of mass 1: inertia 1/6 about each axis
+    if (GetParam()) AllTriggers(go);
     body->SetUseGravity(false);
     RunSteps(1);
     body->AddTorque(Vector3(0, 0.5f, 0), ForceMode::Impulse);
@@ -294,9 +315,10 @@ TEST_F(BodyTest, StaticSolidsHoldEverySolidBodyThatComes) {
     EXPECT_NEAR(Bottom(second), 2.1f, 0.06f) << "on the table where it was moved";
 }
 
-TEST_F(BodyTest, IgnoredGroundLayerLetsABodyFall) {
+TEST_P(BodyKinds, IgnoredGroundLayerLetsABodyFall) {
     GameObject* go = Animal("Stone", Vector3(0, 1, 0));
     BoxAnimal(go);
+    if (GetParam()) AllTriggers(go);
     go->SetLayer(7);
     Physics::IgnoreLayerCollision(Physics::groundLayer(), 7);
     RunSteps(kStepsPerSecond);
@@ -333,9 +355,10 @@ TEST_F(BodyTest, RemovingOrAddingABodyChangesHowItsCollidersMove) {
     EXPECT_NEAR(Bottom(go), 0.0f, 0.06f);
 }
 
-TEST_F(BodyTest, RestingBodySleepsAndWakesWhenPushed) {
+TEST_P(BodyKinds, RestingBodySleepsAndWakesWhenPushed) {
     GameObject* go = Animal("Bale", Vector3(0.0f));
     BoxAnimal(go);
+    if (GetParam()) AllTriggers(go);
     RunSteps(4 * kStepsPerSecond);
     EXPECT_TRUE(body->IsSleeping());
     body->AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange);
