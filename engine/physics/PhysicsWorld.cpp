@@ -443,11 +443,20 @@ void PhysicsWorld::Deliver(const TriggerEvent& e, bool sideA) {
     // component with the hook, and those cost no more than this look at their slot.
     if (self >= _colliders.size() || _colliders[self].serial != selfSerial) return;
     const uint32_t hook = HookOf(e.phase);
-    Ref<GameObject> receivers[2] = {_colliders[self].object, nullptr};
+    GameObject* objects[2] = {_colliders[self].object, nullptr};
     if (int32_t body = _colliders[self].body; body >= 0 && _bodies[size_t(body)].rigidbody) {
         GameObject* bodyObject = &_bodies[size_t(body)].rigidbody->gameObject();
-        if (bodyObject != _colliders[self].object) receivers[1] = bodyObject;
+        if (bodyObject != objects[0]) objects[1] = bodyObject;
     }
+    // Most sides have no component with the hook: that is found without taking references.
+    auto hooked = [hook](const GameObject* go) {
+        if (go)
+            for (const auto& c : go->components())
+                if (c->HookMask() & hook) return true;
+        return false;
+    };
+    if (!hooked(objects[0]) && !hooked(objects[1])) return;
+    Ref<GameObject> receivers[2] = {objects[0], objects[1]};
     for (const Ref<GameObject>& receiver : receivers) {
         GameObject* go = receiver.Get();
         if (!go) continue;
