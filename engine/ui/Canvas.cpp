@@ -49,16 +49,23 @@ Vector2 Canvas::size() const {
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    std::vector<Canvas*> out;
+    RootCanvasesInDrawOrder(out);
+    return out;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     auto& list = Enabled();
     std::erase_if(list, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (const auto& r : list)
         if (r->isActiveAndEnabled() && r->isRootCanvas()) out.push_back(r.Get());
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Enable serials are unique, so this is a total order (no stable sort, which would
+    // take a buffer from the heap).
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->_sortingOrder != b->_sortingOrder) return a->_sortingOrder < b->_sortingOrder;
         return a->_enableSerial < b->_enableSerial;
     });
-    return out;
 }
 
 // A canvas that comes or goes changes where the trees above and below it start.

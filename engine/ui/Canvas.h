@@ -32,6 +32,8 @@ public:
 
     // Enabled root canvases on active objects, in draw order (bottom first).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // The same into `out` (replaced, its storage reused).
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
 
     void Awake() override;
     void OnEnable() override;

@@ -85,7 +85,7 @@ UINode UILayout::CachedRoot(const Canvas& canvas, const UIRoot& root, uint64_t& 
 UINode UILayout::CachedChild(const UINode& parent, uint64_t parentSerial, const Transform& child, const UIRoot& root,
                              uint64_t& serial) {
     const auto* rt = child.gameObject().GetComponent<RectTransform>();
-    if (rt && rt->HoldsUnder(root, parentSerial)) {
+    if (rt && rt->HoldsUnder(parentSerial)) {
         serial = rt->_resolved.serial;
         return rt->_resolved.node;
     }
@@ -156,7 +156,7 @@ UINode UILayout::Resolve(const Transform& t) {
     }
     while (i-- > 0) {
         const Link& l = at(i);
-        if (root.canvas && l.rt && l.rt->HoldsUnder(root, serial)) {
+        if (root.canvas && l.rt && l.rt->HoldsUnder(serial)) {
             n = l.rt->_resolved.node;
             serial = l.rt->_resolved.serial;
             continue;
@@ -169,9 +169,9 @@ UINode UILayout::Resolve(const Transform& t) {
 
 // ---- RectTransform -------------------------------------------------------------------
 
-bool RectTransform::Sits(const UIRoot& root) const {
+bool RectTransform::Sits() const {
     const Resolved& r = _resolved;
-    if (r.stale || r.epoch != UILayout::epoch() || !(r.root == root)) return false;
+    if (r.stale) return false;
     const Transform& t = transform();
     const Vector3& lp = t.localPosition();
     const Vector3& ls = t.localScale();
@@ -180,7 +180,7 @@ bool RectTransform::Sits(const UIRoot& root) const {
 
 bool RectTransform::HoldsTop(const UIRoot& root) const {
     Resolved& r = _resolved;
-    if (!r.top || !Sits(root)) return false;
+    if (!r.top || r.epoch != UILayout::epoch() || !(r.root == root) || !Sits()) return false;
     const Transform& t = transform();
     if (r.version == t.version()) return true;
     // Something above moved: the node holds unless the canvas changed parent or a
@@ -192,10 +192,11 @@ bool RectTransform::HoldsTop(const UIRoot& root) const {
     return true;
 }
 
-bool RectTransform::HoldsUnder(const UIRoot& root, uint64_t parentSerial) const {
-    // A serial names one node of one RectTransform: the same serial is the same parent,
-    // placed where it was.
-    return !_resolved.top && parentSerial != 0 && _resolved.parentSerial == parentSerial && Sits(root);
+bool RectTransform::HoldsUnder(uint64_t parentSerial) const {
+    // A serial names one node value of one RectTransform: the same serial is the same
+    // parent, placed where it was, under the same root (a root that changed, or a canvas
+    // that came or went, lays the top out again to a node with a new serial).
+    return !_resolved.top && parentSerial != 0 && _resolved.parentSerial == parentSerial && Sits();
 }
 
 uint64_t RectTransform::Remember(const UINode& node, const UIRoot& root, bool top, uint64_t parentSerial) const {

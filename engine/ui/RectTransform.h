@@ -108,9 +108,9 @@ private:
         bool stale = false;
     };
     mutable Resolved _resolved;
-    bool Sits(const UIRoot& root) const;
+    bool Sits() const;  // not marked stale, and at the remembered local position and scale
     bool HoldsTop(const UIRoot& root) const;
-    bool HoldsUnder(const UIRoot& root, uint64_t parentSerial) const;
+    bool HoldsUnder(uint64_t parentSerial) const;
     // Returns the node's serial.
     uint64_t Remember(const UINode& node, const UIRoot& root, bool top, uint64_t parentSerial) const;
 

@@ -17,7 +17,7 @@ namespace {
 // answer depends on nothing else) and kept in a small table indexed by the type's
 // identity, like GameObject's own type checks. Main thread only, like the walk.
 enum : uint8_t { kGraphic = 1, kGroup = 2, kMask = 4 };
-uint8_t KindsOf(const Component* c) {
+inline uint8_t KindsOf(const Component* c) {
     struct Known {
         const std::type_info* type = nullptr;
         uint8_t kinds = 0;
@@ -38,7 +38,8 @@ uint8_t KindsOf(const Component* c) {
 struct Walk {
     std::vector<UIElement>& out;
     int order = 0;
-    UIRoot root;  // of the canvas being walked
+    UIRoot root;               // of the canvas being walked
+    bool targetsOnly = false;  // only what a raycast can hit
 
     struct State {
         UINode node;
@@ -49,59 +50,65 @@ struct Walk {
         uint64_t serial = 0;  // of the node, for its children
     };
 
-    // The components of the objects being visited that the walk reads, found in one
-    // pass per object.
-    std::vector<CanvasGroup*>& groups;
-    std::vector<Graphic*>& graphics;
-
-    void Visit(GameObject& go, State st) {
+    // `st` arrives as the parent's state with this object's node, and is this object's
+    // own to change.
+    void Visit(GameObject& go, State& st) {
         if (!go.activeInHierarchy()) return;
-        const size_t groupsFrom = groups.size(), graphicsFrom = graphics.size();
-        bool hasMask = false;
-        for (const auto& c : go.components()) {
-            Component* comp = c.get();
-            const uint8_t kinds = KindsOf(comp);
-            if (kinds & kGraphic) graphics.push_back(static_cast<Graphic*>(comp));
-            if (kinds & kGroup) groups.push_back(static_cast<CanvasGroup*>(comp));
-            hasMask = hasMask || (kinds & kMask);
+        // What each component is, found once (objects rarely have more than a few).
+        constexpr size_t kKnown = 16;
+        const auto& components = go.components();
+        uint8_t kindsHere[kKnown];
+        uint8_t all = 0;
+        for (size_t i = 0; i < components.size(); ++i) {
+            const uint8_t k = KindsOf(components[i].get());
+            if (i < kKnown) kindsHere[i] = k;
+            all |= k;
         }
-        // The groups on this object; one that ignores its parents starts afresh.
-        for (size_t i = groupsFrom; i < groups.size(); ++i) {
-            CanvasGroup* g = groups[i];
-            if (!g->enabled() || g->IsDestroyPending()) continue;
-            if (g->ignoreParentGroups()) {
-                st.alpha = 1.0f;
-                st.blocks = true;
-                break;
+        auto kindsAt = [&](size_t i) { return i < kKnown ? kindsHere[i] : KindsOf(components[i].get()); };
+        if (all & kGroup) {
+            // The groups on this object; one that ignores its parents starts afresh.
+            for (size_t i = 0; i < components.size(); ++i) {
+                if (!(kindsAt(i) & kGroup)) continue;
+                auto* g = static_cast<CanvasGroup*>(components[i].get());
+                if (!g->enabled() || g->IsDestroyPending()) continue;
+                if (g->ignoreParentGroups()) {
+                    st.alpha = 1.0f;
+                    st.blocks = true;
+                    break;
+                }
+            }
+            for (size_t i = 0; i < components.size(); ++i) {
+                if (!(kindsAt(i) & kGroup)) continue;
+                auto* g = static_cast<CanvasGroup*>(components[i].get());
+                if (!g->enabled() || g->IsDestroyPending()) continue;
+                st.alpha *= g->alpha();
+                st.blocks = st.blocks && g->blocksRaycasts();
             }
         }
-        for (size_t i = groupsFrom; i < groups.size(); ++i) {
-            CanvasGroup* g = groups[i];
-            if (!g->enabled() || g->IsDestroyPending()) continue;
-            st.alpha *= g->alpha();
-            st.blocks = st.blocks && g->blocksRaycasts();
+        if (all & (kGraphic | kMask)) {
+            const Rect screen = st.node.ScreenRect();
+            if (auto* m = (all & kMask) ? go.GetComponent<RectMask2D>() : nullptr; m && m->enabled()) {
+                st.clip = st.clipped ? st.clip.Intersect(screen) : screen;
+                st.clipped = true;
+            }
+            if ((all & kGraphic) && (st.blocks || !targetsOnly)) {
+                for (size_t i = 0; i < components.size(); ++i) {
+                    if (!(kindsAt(i) & kGraphic)) continue;
+                    auto* g = static_cast<Graphic*>(components[i].get());
+                    if (!g->enabled() || g->IsDestroyPending()) continue;
+                    if (targetsOnly && !g->raycastTarget()) continue;
+                    UIElement& e = out.emplace_back();
+                    e.graphic = g;
+                    e.rect = screen;
+                    e.scale = st.node.scale;
+                    e.groupAlpha = st.alpha;
+                    e.blocksRaycasts = st.blocks;
+                    e.clipped = st.clipped;
+                    e.clip = st.clip;
+                    e.sortingOrder = order;
+                }
+            }
         }
-        groups.resize(groupsFrom);
-        Rect screen = st.node.ScreenRect();
-        if (auto* m = hasMask ? go.GetComponent<RectMask2D>() : nullptr; m && m->enabled()) {
-            st.clip = st.clipped ? st.clip.Intersect(screen) : screen;
-            st.clipped = true;
-        }
-        for (size_t i = graphicsFrom; i < graphics.size(); ++i) {
-            Graphic* g = graphics[i];
-            if (!g->enabled() || g->IsDestroyPending()) continue;
-            UIElement e;
-            e.graphic = g;
-            e.rect = screen;
-            e.scale = st.node.scale;
-            e.groupAlpha = st.alpha;
-            e.blocksRaycasts = st.blocks;
-            e.clipped = st.clipped;
-            e.clip = st.clip;
-            e.sortingOrder = order;
-            out.push_back(e);
-        }
-        graphics.resize(graphicsFrom);
         const auto& children = go.transform().children();
         for (size_t i = 0; i < children.size(); ++i) {
             GameObject& child = *children[i];
@@ -113,16 +120,12 @@ struct Walk {
     }
 };
 
-}  // namespace
-
-void CollectUIElements(std::vector<UIElement>& out) {
+void Collect(std::vector<UIElement>& out, bool targetsOnly) {
     out.clear();
-    static thread_local std::vector<CanvasGroup*> groups;  // reused: this runs every frame
-    static thread_local std::vector<Graphic*> graphics;
-    groups.clear();
-    graphics.clear();
-    Walk walk{out, 0, {}, groups, graphics};
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+    Walk walk{out, 0, {}, targetsOnly};
+    static thread_local std::vector<Canvas*> canvases;  // reused: this runs every frame
+    Canvas::RootCanvasesInDrawOrder(canvases);
+    for (Canvas* canvas : canvases) {
         Walk::State st;
         walk.root = UILayout::RootOf(canvas);
         st.node = UILayout::CachedRoot(*canvas, walk.root, st.serial);
@@ -135,6 +138,12 @@ void CollectUIElements(std::vector<UIElement>& out) {
         walk.Visit(canvas->gameObject(), st);
     }
 }
+
+}  // namespace
+
+void CollectUIElements(std::vector<UIElement>& out) { Collect(out, false); }
+
+void CollectRaycastTargets(std::vector<UIElement>& out) { Collect(out, true); }
 
 void CollectUIDrawList(std::vector<UIDrawItem>& out) {
     out.clear();

@@ -106,7 +106,7 @@ void EndPress(PointerState& st) {
 
 GameObject* UIInput::Hit(Vector2 pos) {
     static thread_local std::vector<UIElement> elements;  // reused between calls
-    CollectUIElements(elements);
+    CollectRaycastTargets(elements);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
         if (!it->rect.Contains(pos) || (it->clipped && !it->clip.Contains(pos))) continue;

@@ -94,5 +94,8 @@ struct UIElement {
 
 // Every enabled graphic on an active object of the enabled root canvases, bottom first.
 void CollectUIElements(std::vector<UIElement>& out);
+// The same walk, keeping only what a raycast can hit (raycast targets that every canvas
+// group above lets through), in the same order.
+void CollectRaycastTargets(std::vector<UIElement>& out);
 
 }  // namespace engine
