@@ -60,10 +60,20 @@ void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)(), std::s
 }  // namespace engine
 
 namespace engine::detail {
+namespace {
+bool Skipped(const HookList& list, const Component* c) {
+    return !EngineAccess::Started(c) || (&list == &W().update && EngineAccess::UpdateAsleep(c));
+}
+}  // namespace
+
 void HookList::Add(Component* c) {
     if (EngineAccess::ListIndex(c, slot) >= 0) return;
     EngineAccess::ListIndex(c, slot) = int32_t(items.size());
-    items.push_back({c, this == &W().update && EngineAccess::UpdateAsleep(c)});
+    items.push_back({c, Skipped(*this, c)});
+}
+
+void HookList::Refresh(Component* c) {
+    if (const int32_t i = EngineAccess::ListIndex(c, slot); i >= 0) items[size_t(i)].skip = Skipped(*this, c);
 }
 
 void HookList::Remove(Component* c) {
@@ -99,9 +109,8 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
         try {
             for (; i < n; ++i) {
                 const HookList::Entry e = list.items[i];
-                if (e.asleep) continue;  // holes are marked asleep too
+                if (e.skip) continue;
                 c = e.component;
-                if (!EngineAccess::Started(c)) continue;
                 (c->*hook)();
             }
         } catch (...) {
@@ -118,8 +127,15 @@ namespace engine {
 void Component::SleepUpdate(bool asleep) {
     if (_updateAsleep == asleep) return;
     _updateAsleep = asleep;
-    detail::HookList& list = detail::W().update;
-    if (const int32_t i = _listIndex[list.slot]; i >= 0) list.items[size_t(i)].asleep = asleep;
+    detail::W().update.Refresh(this);
+}
+
+void EngineAccess::MarkStarted(Component* c) {
+    c->_started = true;
+    auto& w = detail::W();
+    w.update.Refresh(c);
+    w.fixed.Refresh(c);
+    w.late.Refresh(c);
 }
 }  // namespace engine
 

@@ -23,12 +23,13 @@ struct SceneData {
 };
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
-// pass, so a pass never sees its list shift under it. Each entry carries the
-// component's sleep flag, so that a pass skips a sleeping one without touching it.
+// pass, so a pass never sees its list shift under it. Each entry says whether a pass
+// skips it (a hole, a component not started yet, or one asleep in the update list), so
+// that a pass calls exactly the entries not skipped without touching the others.
 struct HookList {
     struct Entry {
         Component* component;
-        bool asleep;
+        bool skip;
     };
     int slot = 0;  // which of Component::_listIndex this list uses
     std::vector<Entry> items;
@@ -37,6 +38,8 @@ struct HookList {
     void Add(Component* c);
     void Remove(Component* c);
     void Compact();
+    // Sets the entry's skip flag from the component's state, if the component is listed.
+    void Refresh(Component* c);
 };
 
 struct World {
@@ -94,12 +97,16 @@ struct EngineAccess {
     static void Awaken(Component* c);
     static void Enable(Component* c);
     static void Disable(Component* c);
+    // Takes the component out of the Update / FixedUpdate / LateUpdate lists it is in.
+    static void LeaveHookLists(Component* c);
+    // Stops its routines; nothing to do (and no call into the routines) when it runs none.
+    static void StopRoutines(Component* c);
     static void RefreshActive(GameObject* go, bool parentActive);
     static void SetScene(GameObject* go, detail::SceneData* s);
     static void DestroyNow(GameObject* go);
     static void DestroyNow(Component* c);
     static bool Started(const Component* c) { return c->_started; }
-    static void MarkStarted(Component* c) { c->_started = true; }
+    static void MarkStarted(Component* c);
     static void InvokeGuarded(Component* c, void (Component::*hook)(), std::string_view hookName);
     static void TearDown(GameObject* go);
     static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }

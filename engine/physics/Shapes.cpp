@@ -289,6 +289,27 @@ float SqDistSegmentBox(const Vector3& a, const Vector3& b, const WorldShape& box
 // term added to |R| keeps near-parallel edge pairs from producing a false separation.
 bool BoxesOverlap(const WorldShape& A, const WorldShape& B) {
     constexpr float kEps = 1e-6f;
+    const Vector3& a = A.halfExtents;
+    const Vector3& b = B.halfExtents;
+    // Two upright boxes (most of them, on flat ground): the fifteen axes come down to the
+    // vertical one and the four face axes on the ground, each with the same allowance.
+    if (A.axes[1] == Vector3(0, 1, 0) && B.axes[1] == Vector3(0, 1, 0)) {
+        const Vector3 tw = B.center - A.center;
+        if (std::fabs(tw.y) > a.y + b.y) return false;
+        const Vector2 d{tw.x, tw.z};
+        const Vector2 ua[2] = {{A.axes[0].x, A.axes[0].z}, {A.axes[2].x, A.axes[2].z}};
+        const Vector2 ub[2] = {{B.axes[0].x, B.axes[0].z}, {B.axes[2].x, B.axes[2].z}};
+        const float ha[2] = {a.x, a.z}, hb[2] = {b.x, b.z};
+        for (int i = 0; i < 2; ++i) {
+            const float r0 = std::fabs(glm::dot(ua[i], ub[0])) + kEps, r1 = std::fabs(glm::dot(ua[i], ub[1])) + kEps;
+            if (std::fabs(glm::dot(d, ua[i])) > ha[i] + hb[0] * r0 + b.y * kEps + hb[1] * r1) return false;
+        }
+        for (int j = 0; j < 2; ++j) {
+            const float r0 = std::fabs(glm::dot(ua[0], ub[j])) + kEps, r1 = std::fabs(glm::dot(ua[1], ub[j])) + kEps;
+            if (std::fabs(glm::dot(d, ub[j])) > ha[0] * r0 + a.y * kEps + ha[1] * r1 + hb[j]) return false;
+        }
+        return true;
+    }
     float R[3][3], AbsR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -297,8 +318,6 @@ bool BoxesOverlap(const WorldShape& A, const WorldShape& B) {
         }
     Vector3 tw = B.center - A.center;
     float t[3] = {glm::dot(tw, A.axes[0]), glm::dot(tw, A.axes[1]), glm::dot(tw, A.axes[2])};
-    const Vector3& a = A.halfExtents;
-    const Vector3& b = B.halfExtents;
     for (int i = 0; i < 3; ++i) {
         float rb = b[0] * AbsR[i][0] + b[1] * AbsR[i][1] + b[2] * AbsR[i][2];
         if (std::fabs(t[i]) > a[i] + rb) return false;

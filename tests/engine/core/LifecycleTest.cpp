@@ -404,4 +404,33 @@ TEST_F(LifecycleTest, SleepingUpdatesKeepTheirPlaceInTheOrder) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "waker", "a", "waker", "c"}));
 }
 
+// Put to sleep before its first frame: it starts, its late updates run from that frame
+// on (sleep holds back Update only), and its first Update waits until it is woken.
+class EarlySleeper : public Component {
+public:
+    void Awake() override { SleepUpdate(true); }
+    void Start() override { gCalls.push_back("Start"); }
+    void Update() override { gCalls.push_back("Update"); }
+    void LateUpdate() override { gCalls.push_back("LateUpdate"); }
+    void Wake() { SleepUpdate(false); }
+};
+
+TEST_F(LifecycleTest, AComponentAsleepBeforeItsStartUpdatesOnlyOnceWoken) {
+    gCalls.clear();
+    auto* c = GameObject::Create("c")->AddComponent<EarlySleeper>();
+    RunFrames(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Start", "LateUpdate", "LateUpdate"}));
+    gCalls.clear();
+    c->Wake();
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Update", "LateUpdate"}));
+    // Off and on again: started already, it is called from the next frame, and stays awake.
+    gCalls.clear();
+    c->SetEnabled(false);
+    RunFrames(1);
+    c->SetEnabled(true);
+    RunFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Update", "LateUpdate"}));
+}
+
 }  // namespace

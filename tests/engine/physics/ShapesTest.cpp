@@ -139,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TypePair{ShapeType::Capsule, ShapeType::Box}, TypePair{ShapeType::Box, ShapeType::Box}),
     [](const auto& info) { return NameOf(info.param.a) + NameOf(info.param.b); });
 
+// Boxes turned about the vertical only, as most of the game's are: both upright, their
+// test takes a shorter way that must give the same answers.
+TEST(Overlap, UprightBoxesAgreeWithGjkAwayFromContact) {
+    ShapeGen gen(4321u);
+    int overlapping = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        auto upright = [&] {
+            return WorldShape::Box(gen.Point(1.5f), Quat::AngleAxis(gen.U(-180.0f, 180.0f), Vec3::up),
+                                   Vector3(gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f)));
+        };
+        WorldShape a = upright(), b = upright();
+        ASSERT_EQ(a.axes[1], Vector3(0, 1, 0));
+        float d = SignedDistance(a, b);
+        if (std::fabs(d) < 2e-3f) continue;
+        bool expected = d < 0.0f;
+        ASSERT_EQ(Overlap(a, b), expected) << "case " << i << " distance " << d;
+        ASSERT_EQ(Overlap(b, a), expected) << "case " << i << " reversed";
+        (expected ? overlapping : apart)++;
+    }
+    EXPECT_GT(overlapping, 500);
+    EXPECT_GT(apart, 500);
+}
+
 TEST(Overlap, TouchingCountsAndParallelCasesAreExact) {
     const Quaternion id = Quat::identity;
     struct Case {
