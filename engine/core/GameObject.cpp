@@ -22,6 +22,18 @@ void EngineAccess::Awaken(Component* c) {
     if (!c->_destroyed && c->_enabled && c->_gameObject->activeInHierarchy()) Enable(c);
 }
 
+void EngineAccess::LeaveHookLists(Component* c) {
+    if ((c->_listIndex[0] & c->_listIndex[1] & c->_listIndex[2]) < 0) return;  // in none (the usual case)
+    auto& w = W();
+    w.update.Remove(c);
+    w.fixed.Remove(c);
+    w.late.Remove(c);
+}
+
+void EngineAccess::StopRoutines(Component* c) {
+    if (!c->_routines.empty()) Routines::StopAll(c);
+}
+
 void EngineAccess::Enable(Component* c) {
     if (c->_onEnableCalled || c->_destroyed) return;
     c->_onEnableCalled = true;
@@ -38,10 +50,7 @@ void EngineAccess::Enable(Component* c) {
 void EngineAccess::Disable(Component* c) {
     if (!c->_onEnableCalled) return;
     c->_onEnableCalled = false;
-    auto& w = W();
-    w.update.Remove(c);
-    w.fixed.Remove(c);
-    w.late.Remove(c);
+    LeaveHookLists(c);
     if (c->_hooks & Hook::OnDisable) InvokeGuarded(c, &Component::OnDisable, "OnDisable");
 }
 
@@ -87,16 +96,16 @@ void EngineAccess::TearDown(GameObject* go) {
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
-        EngineAccess::Disable(c);
-        c->StopAllCoroutines();
+        Disable(c);
+        StopRoutines(c);
     }
-    for (size_t i = 0; i < go->_transform._children.size(); ++i) EngineAccess::TearDown(go->_transform._children[i].get());
+    for (size_t i = 0; i < go->_transform._children.size(); ++i) TearDown(go->_transform._children[i].get());
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (c->_destroyed) continue;
         c->_destroyPending = true;
-        if (c->_awoken && (c->_hooks & Hook::OnDestroy)) EngineAccess::InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
-        c->StopAllCoroutines();
+        if (c->_awoken && (c->_hooks & Hook::OnDestroy)) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
+        StopRoutines(c);
         c->_destroyed = true;
     }
 }
@@ -133,15 +142,13 @@ void EngineAccess::DestroyNow(Component* c) {
 }
 
 Component::~Component() {
+    EngineAccess::LeaveHookLists(this);
     auto& w = W();
-    w.update.Remove(this);
-    w.fixed.Remove(this);
-    w.late.Remove(this);
     if (_allIndex >= 0 && size_t(_allIndex) < w.all.size() && w.all[size_t(_allIndex)] == this) {
         w.all[size_t(_allIndex)] = nullptr;
         ++w.allHoles;
     }
-    Routines::StopAll(this);
+    EngineAccess::StopRoutines(this);
 }
 
 Transform& Component::transform() const { return _gameObject->transform(); }

@@ -29,11 +29,62 @@ struct ObjectTable {
 inline constinit ObjectTable g_objects{};
 inline ObjectTable& Objects() { return g_objects; }
 
-// Blocks from the engine objects' free lists by size (see Object::operator new): the
-// storage of the lists that every object holds (its components, its children) comes
-// and goes with the objects, by the thousand when a scene is rebuilt.
-void* PoolAllocate(std::size_t bytes);
-void PoolFree(void* p, std::size_t bytes) noexcept;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FARMHERD_OBJECT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FARMHERD_OBJECT_POOL 0
+#endif
+#endif
+#ifndef FARMHERD_OBJECT_POOL
+#define FARMHERD_OBJECT_POOL 1
+#endif
+
+// The free lists of engine objects' memory, by size: blocks in steps of 16 bytes up to
+// 1 KiB, carved from 64 KiB slabs. A freed block goes on the list of its size and is the
+// next one handed out: tearing a scene down and building it again reuses the same, still
+// warm, memory, where malloc would coalesce thousands of mid-sized blocks on the way out
+// and split them again on the way in. The slabs stay for the process (its peak of live
+// objects); the lists are set up before any code runs and never torn down, since objects
+// may outlive static teardown. Sanitizer builds use the global allocator, so that every
+// object is checked on its own. Main thread only, like the slot table.
+inline constexpr std::size_t kPoolGrain = 16;
+inline constexpr std::size_t kPoolLargest = 1024;
+struct PoolBlock {
+    PoolBlock* next;
+};
+struct ObjectPool {
+    PoolBlock* free[kPoolLargest / kPoolGrain];
+    char* cursor;
+    char* end;
+};
+inline constinit ObjectPool g_pool{};
+// A new block of size class `cls` from the current slab (or a new one).
+void* PoolCarve(std::size_t cls);
+
+constexpr std::size_t PoolClass(std::size_t bytes) { return (bytes > 0 ? bytes - 1 : 0) / kPoolGrain; }
+
+// Engine objects and the lists that every object holds (its components, its children)
+// take their memory here: they come and go by the thousand when a scene is rebuilt.
+inline void* PoolAllocate(std::size_t bytes) {
+    if (!FARMHERD_OBJECT_POOL || bytes > kPoolLargest) return ::operator new(bytes);
+    const std::size_t cls = PoolClass(bytes);
+    if (PoolBlock* b = g_pool.free[cls]) {
+        g_pool.free[cls] = b->next;
+        return b;
+    }
+    return PoolCarve(cls);
+}
+inline void PoolFree(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    // The unsized global form: compilers without sized deallocation (clang's default)
+    // do not declare the sized one.
+    if (!FARMHERD_OBJECT_POOL || bytes > kPoolLargest) return ::operator delete(p);
+    auto* b = static_cast<PoolBlock*>(p);
+    const std::size_t cls = PoolClass(bytes);
+    b->next = g_pool.free[cls];
+    g_pool.free[cls] = b;
+}
 
 template <class T>
 struct PoolAllocator {
@@ -60,8 +111,8 @@ public:
     // Engine objects are made and freed by the thousand when a scene is rebuilt; their
     // memory comes from free lists by size that keep it for the next objects (main
     // thread only, like the slot table). Over-aligned types use the global allocator.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::PoolFree(p, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
     static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 

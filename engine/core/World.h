@@ -97,6 +97,10 @@ struct EngineAccess {
     static void Awaken(Component* c);
     static void Enable(Component* c);
     static void Disable(Component* c);
+    // Takes the component out of the Update / FixedUpdate / LateUpdate lists it is in.
+    static void LeaveHookLists(Component* c);
+    // Stops its routines; nothing to do (and no call into the routines) when it runs none.
+    static void StopRoutines(Component* c);
     static void RefreshActive(GameObject* go, bool parentActive);
     static void SetScene(GameObject* go, detail::SceneData* s);
     static void DestroyNow(GameObject* go);

@@ -178,6 +178,7 @@ struct Dynamics::Body {
     // Outside Bullet: the impulses of last step's ground contacts, by ground point, to start
     // the next step's solve from (normal, then the two along the ground).
     std::vector<std::array<float, 3>> groundImpulses;
+    float groundReach = -1.0f;  // how far its ground points lie from its centre of mass, at most
     bool moved = false;  // simulated in the last step
     float maxSpin = 7.0f;
 };
@@ -593,10 +594,17 @@ void Dynamics::GroundStep(Body& b, float dt) {
     const float invMass = rb.getInvMass();
     const btMatrix3x3& invInertia = rb.getInvInertiaTensorWorld();
     const btTransform& pose = rb.getWorldTransform();
+    if (b.groundReach < 0.0f) {
+        b.groundReach = 0.0f;
+        GroundPoints(*b.shape, btTransform::getIdentity(),
+                     [&](const btVector3& p, bool) { b.groundReach = std::max(b.groundReach, p.length()); });
+    }
+    // High in the air (most of a throw) no point of the body can be near the ground.
     const bool ground = _groundEnabled && _layers.Collide(rb.getUserIndex2(), _groundLayer);
+    const bool near = ground && pose.getOrigin().y() - b.groundReach < kSpeculativeMargin;
     GroundContact contacts[32];
     int count = 0, points = 0;
-    if (ground && invMass > 0.0f) {
+    if (near && invMass > 0.0f) {
         const btVector3 com = pose.getOrigin(), n(0, 1, 0), t0(1, 0, 0), t1(0, 0, 1);
         const float bounce = rb.getRestitution();
         const btVector3 dirs[3] = {n, t0, t1};
@@ -685,12 +693,14 @@ void Dynamics::GroundStep(Body& b, float dt) {
         for (int i = 0; i < count; ++i)
             b.groundImpulses[size_t(contacts[i].point)] = {contacts[i].impulse[0], contacts[i].impulse[1],
                                                            contacts[i].impulse[2]};
+    } else {
+        b.groundImpulses.clear();
     }
     rb.setLinearVelocity(v);
     rb.setAngularVelocity(w);
     btTransform next;
     rb.predictIntegratedTransform(dt, next);
-    if (ground) {
+    if (ground && next.getOrigin().y() - b.groundReach < 0.0f) {
         float lowest = 0.0f;
         GroundPoints(*b.shape, next, [&](const btVector3& p, bool) { lowest = std::min(lowest, p.y()); });
         next.getOrigin() += btVector3(0, std::max(0.0f, -lowest - kSinkSlop) * kLift, 0);

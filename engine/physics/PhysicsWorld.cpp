@@ -147,6 +147,18 @@ void PhysicsWorld::QueueColliders(const GameObject& object, bool relook) {
             }
 }
 
+// A body that comes or goes can change what the colliders at and below its object are
+// attached to, and nothing else's.
+void PhysicsWorld::Reattach(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (detail::IsA<Collider>(c.get()))
+            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
+                _colliders[size_t(slot)].reattach = true;
+                Changed(uint32_t(slot));
+            }
+    for (const auto& child : object.transform().children()) Reattach(*child);
+}
+
 void PhysicsWorld::TransformMoved(Transform& t) {
     if (watching) watching->QueueColliders(t.gameObject(), false);
 }
@@ -206,7 +218,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     _bodies[slot] = BodyProxy{};
     _bodies[slot].rigidbody = &rb;
     rb._slot = int32_t(slot);
-    ++_attachEpoch;
+    Reattach(rb.gameObject());
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -223,7 +235,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _bodies[slot] = BodyProxy{};
     _freeBodies.push_back(slot);
     rb._slot = -1;
-    ++_attachEpoch;
+    Reattach(rb.gameObject());
 }
 
 // ---- the step ----------------------------------------------------------------------------
@@ -244,16 +256,10 @@ void PhysicsWorld::Step(float dt) {
     _stepping = false;
 }
 
-// While no body came or went, only the queued colliders can need anything.
+// Only the queued colliders can need anything.
 void PhysicsWorld::ResolveColliders() {
-    if (_resolvedEpoch != _attachEpoch) {
-        _resolvedEpoch = _attachEpoch;
-        for (uint32_t slot = 0; slot < _colliders.size(); ++slot)
-            if (_colliders[slot].collider) ResolveCollider(slot);
-    } else {
-        for (uint32_t slot : _queued.list)
-            if (slot < _colliders.size() && _colliders[slot].collider) ResolveCollider(slot);
-    }
+    for (uint32_t slot : _queued.list)
+        if (slot < _colliders.size() && _colliders[slot].collider) ResolveCollider(slot);
     _queued.Clear();
 }
 
@@ -265,8 +271,7 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     // Nothing to do while the object's layer and destruction marks, the bodies, the
     // Transform and the settings are as they were: the walk up the parents below would
     // find what it found last time (re-parenting changes the Transform).
-    if (!p.relook && p.attachEpoch == _attachEpoch && t.version() == p.syncVersion && c.revision() == p.syncRevision)
-        return;
+    if (!p.relook && !p.reattach && t.version() == p.syncVersion && c.revision() == p.syncRevision) return;
     p.relook = false;
     Touched(slot);
     uint64_t chain = 0;
@@ -280,7 +285,7 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
     bool moved = t.version() != p.syncVersion || c.revision() != p.syncRevision || layer != p.layer;
     p.layer = layer;
     bool reattached = false;
-    if (chain != p.chain || p.attachEpoch != _attachEpoch) {
+    if (chain != p.chain || p.reattach) {
         Rigidbody* rb = c.attachedRigidbody();
         int32_t body = rb ? rb->_slot : -1;
         if (body != p.body) {
@@ -289,7 +294,7 @@ void PhysicsWorld::ResolveCollider(uint32_t slot) {
             reattached = true;
         }
         p.chain = chain;
-        p.attachEpoch = _attachEpoch;
+        p.reattach = false;
     }
     if (!moved && !reattached) return;
     const bool flagsChanged = p.trigger != c.isTrigger();

@@ -77,6 +77,7 @@ private:
     void Touched(uint32_t slot) { _touched.Add(slot); }
     // Queues the registered colliders of the object (to be resolved in full: `relook`).
     void QueueColliders(const GameObject& object, bool relook);
+    void Reattach(const GameObject& object);
     static void TransformMoved(Transform& t);
     static void StructureChanged(GameObject& object, bool subtree);
 
@@ -85,12 +86,10 @@ private:
     uint32_t _nextColliderSerial = 1;
     std::vector<detail::BodyProxy> _bodies;
     std::vector<uint32_t> _freeBodies;
-    uint32_t _attachEpoch = 1;  // rises when a body comes or goes: attachments are looked up again
     // Colliders to look at in the next step: their Transform turned dirty, their settings
     // or their object's layer changed, or they (or an ancestor) were marked for
     // destruction. Every one is looked at when a body came or went.
     detail::SlotSet _queued;
-    uint32_t _resolvedEpoch = 0;
     // Colliders whose pair inputs may have changed since the trigger pairs last looked.
     detail::SlotSet _touched;
 

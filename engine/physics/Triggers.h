@@ -43,7 +43,7 @@ struct ColliderProxy {
     uint32_t shapeVersion = 0, shapeRevision = 0;  // Transform version and settings revision of `shape`
     uint32_t syncVersion = 0, syncRevision = 0;    // the same, as last taken into the simulation
     uint64_t chain = 0;                            // identity of the ancestor chain when the body was looked up
-    uint32_t attachEpoch = 0;
+    bool reattach = true;  // a body came or went at or above it: its body is looked up again
     bool relook = true;  // its object's layer or a destruction mark changed since last resolved
     int32_t body = -1;  // slot of the attached body, or -1 when static
     WorldShape local;   // the shape in the attached body's object frame

@@ -355,6 +355,28 @@ TEST_F(BodyTest, RemovingOrAddingABodyChangesHowItsCollidersMove) {
     EXPECT_NEAR(Bottom(go), 0.0f, 0.06f);
 }
 
+// A body that comes or goes between a collider and a body higher up decides which of
+// them the collider shapes: a cart without colliders of its own rests on the box of its
+// load only while the load has no body of its own.
+TEST_F(BodyTest, AColliderShapesTheNearestBodyAboveIt) {
+    GameObject* cart = Animal("Cart", Vector3(0, 3, 0));
+    GameObject* load = GameObject::Create("Load", &cart->transform());
+    load->transform().SetLocalPosition(Vector3(0, -1, 0));
+    BoxAnimal(load);
+    RunSteps(2 * kStepsPerSecond);
+    EXPECT_NEAR(Bottom(load), 0.0f, 0.06f) << "the cart rests on its load";
+
+    Rigidbody* own = load->AddComponent<Rigidbody>();
+    own->SetIsKinematic(true);
+    RunSteps(2 * kStepsPerSecond);
+    EXPECT_NEAR(cart->transform().position().y, 0.1f, 0.06f) << "the load taken out of the cart's shape";
+    EXPECT_LT(Bottom(load), -0.5f) << "a kinematic load goes where the cart takes it";
+
+    Destroy(own);
+    RunSteps(2 * kStepsPerSecond);
+    EXPECT_NEAR(Bottom(load), 0.0f, 0.06f) << "the load back in the cart's shape";
+}
+
 TEST_P(BodyKinds, RestingBodySleepsAndWakesWhenPushed) {
     GameObject* go = Animal("Bale", Vector3(0.0f));
     BoxAnimal(go);
