@@ -29,7 +29,10 @@ float Canvas::scaleFactor() const {
     return _scaleFactor;
 }
 
-void Canvas::SetScaleFactor(float factor) { _scaleFactor = std::max(factor, kMinScale); }
+void Canvas::SetScaleFactor(float factor) {
+    _scaleFactor = std::max(factor, kMinScale);
+    UILayout::Changed();
+}
 
 bool Canvas::isRootCanvas() const {
     const Transform* p = transform().parent();
@@ -84,6 +87,16 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
+}
+
+// A scaler that comes or goes changes its canvas's factor.
+CanvasScaler::CanvasScaler() { UILayout::Changed(); }
+
+CanvasScaler::~CanvasScaler() { UILayout::Changed(); }
+
+void CanvasScaler::Forget() {
+    _askedFor = Vector2(-1.0f);
+    UILayout::Changed();
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 r) {

@@ -51,6 +51,9 @@ private:
 // (match 1) of the screen to the reference resolution.
 class CanvasScaler : public Component {
 public:
+    CanvasScaler();
+    ~CanvasScaler() override;
+
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode uiScaleMode() const { return _mode; }
@@ -79,7 +82,9 @@ private:
     // answer changes only with the screen or the settings.
     mutable Vector2 _askedFor{-1.0f};
     mutable float _answer = 1.0f;
-    void Forget() { _askedFor = Vector2(-1.0f); }
+    // The settings changed: the factor is worked out again, and layouts stamped with the
+    // old one are not trusted.
+    void Forget();
 };
 
 }  // namespace engine

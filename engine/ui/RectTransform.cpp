@@ -118,17 +118,31 @@ UINode UILayout::Resolve(const Transform& t) {
         }
         return nullptr;
     };
-    // Climb to the canvas that was the top when this chain was last laid out; if it still
-    // is, and measures the screen the same, its node holds. Otherwise climb on and start
-    // afresh at the topmost canvas (what lies above it does not place the UI).
     UINode n;
     UIRoot root;
     uint64_t serial = 0;  // of the node `n` is, 0 when not remembered
     size_t i = 0;
+    // The usual case: a setter on an object whose parent's node was found to hold, with
+    // nothing changed since.
+    if (const Transform* p = t.parent()) {
+        const auto* up = p->gameObject().GetComponent<RectTransform>();
+        if (up && up->Stamped()) {
+            const auto* rt = t.gameObject().GetComponent<RectTransform>();
+            serial = up->_resolved.serial;
+            if (rt && rt->HoldsUnder(serial)) return rt->_resolved.node;
+            n = Place(up->_resolved.node, t, rt);
+            if (rt) rt->Remember(n, up->_resolved.root, false, serial);
+            return n;
+        }
+    }
+    // Climb to the canvas that was the top when this chain was last laid out; if it still
+    // is, and measures the screen the same, its node holds. Otherwise climb on and start
+    // afresh at the topmost canvas (what lies above it does not place the UI).
     const RectTransform* top = climb(&t, false);
     if (top) {
         root = RootOf(top->_resolved.root.canvas);
         if (top->HoldsTop(root)) {
+            top->Stamp(root);
             n = top->_resolved.node;
             serial = top->_resolved.serial;
             i = depth - 1;
@@ -157,6 +171,7 @@ UINode UILayout::Resolve(const Transform& t) {
     while (i-- > 0) {
         const Link& l = at(i);
         if (root.canvas && l.rt && l.rt->HoldsUnder(serial)) {
+            l.rt->Stamp(root);
             n = l.rt->_resolved.node;
             serial = l.rt->_resolved.serial;
             continue;
@@ -168,6 +183,31 @@ UINode UILayout::Resolve(const Transform& t) {
 }
 
 // ---- RectTransform -------------------------------------------------------------------
+
+RectTransform::RectTransform() = default;
+
+// A RectTransform that goes changes how its children are placed. (One that comes needs
+// nothing: the children of an object without one are never taken as holding.)
+RectTransform::~RectTransform() { UILayout::Changed(); }
+
+void RectTransform::Stamp(const UIRoot& root) const {
+    Resolved& r = _resolved;
+    r.root = root;
+    r.stamped = true;
+    r.stampVersion = transform().version();
+    r.stampGeneration = UILayout::generation();
+    r.stampScaler = root.canvas ? root.canvas->GetComponent<CanvasScaler>() : nullptr;
+    r.stampScalerEnabled = r.stampScaler && r.stampScaler->enabled();
+}
+
+bool RectTransform::Stamped() const {
+    // The generation first: while it holds, the canvas and the scaler are the ones stamped.
+    const Resolved& r = _resolved;
+    return r.stamped && !r.stale && r.stampGeneration == UILayout::generation() && r.epoch == UILayout::epoch() &&
+           r.root.canvas && r.root.width == engine::Screen::width() && r.root.height == engine::Screen::height() &&
+           (!r.stampScaler || r.stampScaler->enabled() == r.stampScalerEnabled) &&
+           r.stampVersion == transform().version();
+}
 
 bool RectTransform::Sits() const {
     const Resolved& r = _resolved;
@@ -209,7 +249,11 @@ uint64_t RectTransform::Remember(const UINode& node, const UIRoot& root, bool to
     const Transform& t = transform();
     r.node = node;
     r.epoch = UILayout::epoch();
-    if (!same) r.serial = ++serials;
+    if (!same) {
+        r.serial = ++serials;
+        if (t.childCount() > 0) UILayout::Changed();
+    }
+    r.stamped = false;
     r.parentSerial = parentSerial;
     r.root = root;
     r.top = top;

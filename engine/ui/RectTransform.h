@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class CanvasScaler;
 class GameObject;
 class Transform;
 
@@ -27,6 +28,9 @@ enum class RectEdge { Left, Right, Top, Bottom };
 
 class RectTransform : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+
     const Vector2& anchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vector2 v);
     const Vector2& anchorMax() const { return _anchorMax; }
@@ -106,8 +110,21 @@ private:
         uint32_t version = 0;               // of a root canvas's Transform
         bool top = false;
         bool stale = false;
+        // Set when the node was last found to hold: the Transform's version and the
+        // layout generation then. While both are unchanged (nothing in this object's
+        // chain moved, no rectangle with children anywhere took a new value), the node
+        // still holds without a climb to the top.
+        // The screen then, and the root canvas's scaler (its settings raise the
+        // generation; whether it is enabled is looked at).
+        bool stamped = false;
+        bool stampScalerEnabled = false;
+        uint32_t stampVersion = 0;
+        uint64_t stampGeneration = 0;
+        const CanvasScaler* stampScaler = nullptr;
     };
     mutable Resolved _resolved;
+    void Stamp(const UIRoot& root) const;
+    bool Stamped() const;
     bool Sits() const;  // not marked stale, and at the remembered local position and scale
     bool HoldsTop(const UIRoot& root) const;
     bool HoldsUnder(uint64_t parentSerial) const;

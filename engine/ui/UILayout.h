@@ -63,13 +63,22 @@ struct UILayout {
     // A canvas came or went: every remembered node is stale (where trees start may have
     // changed). The epoch only ever rises and stamps are compared for equality, so it
     // needs no reset between engine runs.
-    static void Invalidate() { ++_epoch; }
+    static void Invalidate() {
+        ++_epoch;
+        ++_generation;
+    }
     static uint64_t epoch() { return _epoch; }
+    // Rises whenever a node that others hang from may have taken a new value without
+    // their Transforms moving (a rectangle with children laid out to a new value, a
+    // RectTransform that came or went): stamps of an older generation are not trusted.
+    static void Changed() { ++_generation; }
+    static uint64_t generation() { return _generation; }
 
 private:
     // Child() with the child's RectTransform already looked up (none: a plain Transform).
     static UINode Place(const UINode& parent, const Transform& child, const RectTransform* rt);
     static inline uint64_t _epoch = 1;
+    static inline uint64_t _generation = 1;
 };
 
 }  // namespace engine

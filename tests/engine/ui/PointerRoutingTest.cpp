@@ -102,6 +102,23 @@ TEST_F(RoutingTest, HitsFollowEveryChangeOfTheLayoutAtOnce) {
              c.gameObject().AddComponent<CanvasScaler>()->SetReferenceResolution({540, 960});  // scale 2
          },
          {700, 900}, {350, 450}},
+        {"the scaler's settings changed",
+         [](Canvas& c, RectTransform&, RectTransform& t) {
+             auto* scaler = c.gameObject().AddComponent<CanvasScaler>();
+             scaler->SetReferenceResolution({540, 960});  // scale 2
+             auto& inner = RectTransform::Of(t.transform().GetChild(0)->gameObject());
+             (void)inner.screenRect();  // laid out at 2,
+             (void)inner.screenRect();  // and found to hold at 2
+             scaler->SetReferenceResolution({1080, 1920});  // scale 1 again
+         },
+         {350, 450}, {700, 900}},
+        {"the window's RectTransform replaced",
+         [](Canvas&, RectTransform& w, RectTransform&) {
+             GameObject& go = w.gameObject();
+             DestroyImmediate(&w);
+             RectTransform::Of(go);  // 100 × 100 at the canvas centre
+         },
+         {565, 985}, {350, 450}},
         {"a canvas came above",
          [](Canvas& c, RectTransform&, RectTransform&) {
              auto* above = GameObject::Create("Above")->AddComponent<Canvas>();
@@ -120,10 +137,13 @@ TEST_F(RoutingTest, HitsFollowEveryChangeOfTheLayoutAtOnce) {
         auto* image = CreateUIObject("Target", &window.transform())->AddComponent<Image>();
         auto& rt = *image->rectTransform();
         rt.SetLayout({0.5f, 0.5f}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+        auto& inner = RectTransform::Of(*CreateUIObject("Inner", &rt.transform()));
+        inner.SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});  // 10 in on each side
         ASSERT_EQ(UIInput::Hit({350, 450}), &image->gameObject());  // remembered from here on
         ASSERT_EQ(UIInput::Hit({150, 350}), nullptr);
 
         c.change(*canvasHere, window, rt);
+        const Rect innerAfter = inner.screenRect();  // asked before any walk of the tree
         if (c.hitAfter.x >= 0) {
             EXPECT_EQ(UIInput::Hit(c.hitAfter), &image->gameObject());
         }
@@ -131,6 +151,7 @@ TEST_F(RoutingTest, HitsFollowEveryChangeOfTheLayoutAtOnce) {
         const Rect remembered = rt.screenRect();
         UILayout::Invalidate();  // lay everything out from scratch
         EXPECT_EQ(rt.screenRect(), remembered);
+        EXPECT_EQ(inner.screenRect(), innerAfter);
 
         DestroyImmediate(&canvasHere->transform().root()->gameObject());
         Screen::SetResolution(1080, 1920);
