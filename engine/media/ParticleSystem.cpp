@@ -10,6 +10,9 @@ namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
+// Owed steps kept at most (17 s at 60 frames a second) before a system that nobody reads
+// settles them: the log of one with very long-lived particles stays at 16 KiB.
+constexpr size_t kMaxOwedSteps = 1024;
 }  // namespace
 
 float MinMaxCurve::Draw() const {
@@ -50,11 +53,20 @@ void ParticleSystem::Pause() {
     if (_state == State::Playing) _state = State::Paused;
 }
 
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Clear() {
+    _particles.clear();
+    _owedFrom.clear();
+    _alive = 0;
+    _stepBase += _steps.size();
+    _steps.clear();
+    _stepHead = 0;
+    _stepsOwed = false;
+    _appearanceOwed = 0;
+}
 
 void ParticleSystem::Emit(int count) {
     if (count > 0) SleepUpdate(false);
-    for (int i = 0; i < count && int(_particles.size()) < _main.maxParticles; ++i) EmitOne();
+    for (int i = 0; i < count && int(_alive) < _main.maxParticles; ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -105,6 +117,8 @@ void ParticleSystem::EmitOne() {
         p.velocity = dir * speed;
     }
     _particles.push_back(p);
+    _owedFrom.push_back(_stepBase + _steps.size());  // in place now: owes only later steps
+    ++_alive;
 }
 
 void ParticleSystem::Emission(float dt) {
@@ -147,40 +161,108 @@ void ParticleSystem::Emission(float dt) {
 
 void ParticleSystem::Age(float dt) {
     // An idle system has nothing to age: no transform read, no pass over the list.
-    if (_particles.empty()) return;
+    if (_alive == 0) return;
+    const bool colour = _colorOverLifetime.enabled, size = _sizeOverLifetime.enabled;
+    // What this step does not overwrite stays as the last step left it: owed values are
+    // settled first when a module was switched off in between.
+    if (_appearanceOwed && (colour != _agedColour.enabled || size != _agedSize.enabled)) FillAppearance();
     Vector3 gravity(0.0f, -kGravity * _main.gravityModifier, 0.0f);
     if (_main.simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
-    const Vector3 fall = gravity * dt;
-    const bool colour = _colorOverLifetime.enabled, size = _sizeOverLifetime.enabled;
-    const Color colourFrom = _colorOverLifetime.start, colourTo = _colorOverLifetime.end;
-    const float sizeFrom = _sizeOverLifetime.start, sizeTo = _sizeOverLifetime.end;
-    // One pass: each particle is aged in place and, if it lives on, moved down over the
-    // dead (a copy only once one has died).
+    // Every particle alive before this step that outlives it owes the step's motion.
+    _steps.push_back({dt, gravity * dt});
+    _stepsOwed = true;
     Particle* ps = _particles.data();
+    uint64_t* from = _owedFrom.data();
     const size_t n = _particles.size();
-    size_t alive = 0;
     for (size_t i = 0; i < n; ++i) {
-        Particle& p = ps[i];
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += fall;
-        p.position += p.velocity * dt;
-        if (colour || size) {
-            float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
-            if (colour) {
-                // Color::Lerp, inlined: its clamp, then a + (b - a) * t per channel.
-                const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
-                p.color = p.startColor * Color{colourFrom.r + (colourTo.r - colourFrom.r) * c,
-                                               colourFrom.g + (colourTo.g - colourFrom.g) * c,
-                                               colourFrom.b + (colourTo.b - colourFrom.b) * c,
-                                               colourFrom.a + (colourTo.a - colourFrom.a) * c};
-            }
-            if (size) p.size = p.startSize * Mathf::Lerp(sizeFrom, sizeTo, t);
+        if (from[i] == kDead) continue;
+        float& left = ps[i].remainingLifetime;
+        left -= dt;
+        if (left <= 0.0f) {
+            from[i] = kDead;
+            --_alive;
         }
-        if (alive != i) ps[alive] = p;
-        ++alive;
     }
-    _particles.resize(alive);
+    if (colour || size) {
+        _agedColour = _colorOverLifetime;
+        _agedSize = _sizeOverLifetime;
+        _appearanceOwed = n;
+    } else {
+        _appearanceOwed = 0;
+    }
+    if (_alive == 0) {
+        Clear();
+        return;
+    }
+    if ((n - _alive) * 2 > n) Compact();
+    // Steps owed by no living particle go; the log is shifted down once half of it is.
+    // Slots are in emission order and a later particle owes no earlier step, so the
+    // first living one owes the oldest.
+    size_t first = 0;
+    while (_owedFrom[first] == kDead) ++first;
+    _stepHead = size_t(_owedFrom[first] - _stepBase);
+    if (_steps.size() - _stepHead > kMaxOwedSteps) {
+        FillMotion();
+    } else if (_stepHead >= 64 && _stepHead * 2 >= _steps.size()) {
+        _steps.erase(_steps.begin(), _steps.begin() + ptrdiff_t(_stepHead));
+        _stepBase += _stepHead;
+        _stepHead = 0;
+    }
+}
+
+void ParticleSystem::Compact() const {
+    size_t out = 0, owed = 0;
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        if (_owedFrom[i] == kDead) continue;
+        if (i < _appearanceOwed) owed = out + 1;
+        if (out != i) {
+            _particles[out] = _particles[i];
+            _owedFrom[out] = _owedFrom[i];
+        }
+        ++out;
+    }
+    _particles.resize(out);
+    _owedFrom.resize(out);
+    _appearanceOwed = owed;
+}
+
+void ParticleSystem::FillMotion() const {
+    const MotionStep* steps = _steps.data();
+    const size_t count = _steps.size();
+    Particle* ps = _particles.data();
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        if (_owedFrom[i] == kDead) continue;
+        Particle& p = ps[i];
+        for (size_t k = size_t(_owedFrom[i] - _stepBase); k < count; ++k) {
+            p.velocity += steps[k].fall;
+            p.position += p.velocity * steps[k].dt;
+        }
+        _owedFrom[i] = _stepBase + count;
+    }
+    _stepBase += count;
+    _steps.clear();
+    _stepHead = 0;
+    _stepsOwed = false;
+}
+
+void ParticleSystem::FillAppearance() const {
+    const bool colour = _agedColour.enabled, size = _agedSize.enabled;
+    const Color from = _agedColour.start, to = _agedColour.end;
+    const float sizeFrom = _agedSize.start, sizeTo = _agedSize.end;
+    Particle* ps = _particles.data();
+    for (size_t i = 0; i < _appearanceOwed; ++i) {
+        if (_owedFrom[i] == kDead) continue;
+        Particle& p = ps[i];
+        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
+        if (colour) {
+            // Color::Lerp, inlined: its clamp, then a + (b - a) * t per channel.
+            const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
+            p.color = p.startColor * Color{from.r + (to.r - from.r) * c, from.g + (to.g - from.g) * c,
+                                           from.b + (to.b - from.b) * c, from.a + (to.a - from.a) * c};
+        }
+        if (size) p.size = p.startSize * Mathf::Lerp(sizeFrom, sizeTo, t);
+    }
+    _appearanceOwed = 0;
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -188,7 +270,7 @@ void ParticleSystem::Simulate(float seconds) {
     Age(seconds);
     if (_state == State::Playing) {
         Emission(seconds);
-        if (!_main.loop && _cycleTime >= CycleEnd() && _particles.empty()) _state = State::Stopped;
+        if (!_main.loop && _cycleTime >= CycleEnd() && _alive == 0) _state = State::Stopped;
     }
 }
 
@@ -215,7 +297,7 @@ void ParticleSystem::Update() {
     Simulate(dt * _main.simulationSpeed);
     // Stopped with nothing alive, or paused: nothing changes until Play, Emit or
     // OnEnable, and each of them wakes the system.
-    if (_state == State::Paused || (_state == State::Stopped && _particles.empty())) SleepUpdate(true);
+    if (_state == State::Paused || (_state == State::Stopped && _alive == 0)) SleepUpdate(true);
 }
 
 }  // namespace engine

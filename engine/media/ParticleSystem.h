@@ -133,11 +133,17 @@ public:
     bool isPaused() const { return _state == State::Paused; }
     bool isStopped() const { return _state == State::Stopped; }
     // Playing, or with particles still alive.
-    bool IsAlive() const { return isPlaying() || !_particles.empty(); }
+    bool IsAlive() const { return isPlaying() || _alive > 0; }
     // Seconds into the current cycle.
     float time() const { return std::max(0.0f, _cycleTime - _main.startDelay); }
-    int particleCount() const { return int(_particles.size()); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    int particleCount() const { return int(_alive); }
+    // Every particle as of the last step, colour and size included.
+    const std::vector<Particle>& particles() const {
+        if (_alive != _particles.size()) Compact();
+        if (_stepsOwed) FillMotion();
+        if (_appearanceOwed) FillAppearance();
+        return _particles;
+    }
     Vector3 WorldPosition(const Particle& p) const;
 
     // Advances the simulation by `seconds` (what Update does with the frame's delta).
@@ -155,13 +161,42 @@ private:
     void EmitOne();
     void Emission(float dt);
     void Age(float dt);
+    // Drops the slots of dead particles, keeping the order of the living.
+    void Compact() const;
+    // Moves every particle through the steps it is owed.
+    void FillMotion() const;
+    // Works out the colour and size over lifetime that the last Age owes its particles.
+    void FillAppearance() const;
 
     ParticleMainModule _main;
     ParticleEmissionModule _emission;
     ParticleShapeModule _shape;
     ParticleColorOverLifetime _colorOverLifetime;
     ParticleSizeOverLifetime _sizeOverLifetime;
-    std::vector<Particle> _particles;
+    // Mutable for the fills: Age ages the particles and marks the dead; the dead slots
+    // are dropped, and the motion, colour and size of the living worked out, only when
+    // someone reads them (the renderer, once a frame; a headless run never does) or the
+    // dead make up half of the slots. The values are those that moving each particle in
+    // every step would have given, computed in the same order.
+    mutable std::vector<Particle> _particles;  // slots, living and dead, in emission order
+    size_t _alive = 0;
+    // One step of motion: v += fall, then p += v * dt.
+    struct MotionStep {
+        float dt;
+        Vector3 fall;
+    };
+    // Steps since the last fill, oldest first; _steps[k] is step number _stepBase + k.
+    mutable std::vector<MotionStep> _steps;
+    mutable uint64_t _stepBase = 0;
+    mutable size_t _stepHead = 0;  // steps before it are owed by no particle
+    mutable bool _stepsOwed = false;
+    // Per slot (beside _particles): the number of the first step its particle is owed, or
+    // kDead.
+    static constexpr uint64_t kDead = ~uint64_t(0);
+    mutable std::vector<uint64_t> _owedFrom;
+    mutable size_t _appearanceOwed = 0;  // slots before it owe colour and size (the living)
+    ParticleColorOverLifetime _agedColour;  // the modules as that Age saw them
+    ParticleSizeOverLifetime _agedSize;
     State _state = State::Stopped;
     float _cycleTime = 0.0f;  // includes the start delay
     float _emitCarry = 0.0f;  // fraction of a particle owed by the rate

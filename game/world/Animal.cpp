@@ -7,6 +7,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
 #include "game/core/Player.h"
@@ -18,6 +19,15 @@ namespace {
 constexpr const char* kRun = "isRun";
 constexpr const char* kDustName = "PlayerRust";
 constexpr float kSettleDistance = 0.02f;
+
+// A hidden ring stops pulsing: its tween would go on scaling what nobody sees, and
+// showing the ring again enters its animator's state anew, which starts the pulse from
+// its first frame.
+void HideRing(GameObject* ring) {
+    if (!ring) return;
+    ring->SetActive(false);
+    Tween::Kill(ring);
+}
 }  // namespace
 
 namespace {
@@ -96,7 +106,7 @@ void Animal::Reset() {
     isParented = true;
     isCatched = false;
     isMoveToHead = true;
-    if (_circleSprite) _circleSprite->SetActive(false);
+    HideRing(_circleSprite.Get());
     if (auto* collider = GetComponent<Collider>()) collider->SetEnabled(false);
     if (auto* body = GetComponent<Rigidbody>()) body->SetIsKinematic(true);
 }
@@ -106,7 +116,7 @@ void Animal::AddFreindAnimal(Transform& self) {
     Player* herd = _player ? _player.Get() : Player::getPlayer();
     GameObject* slot = herd ? herd->AddFreindAnimal(self) : nullptr;
     pivotPosition = slot;
-    if (_circleSprite) _circleSprite->SetActive(false);
+    HideRing(_circleSprite.Get());
     PlayDustParticle();
     isAttached = true;
 }

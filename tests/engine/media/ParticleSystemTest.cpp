@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
@@ -258,6 +262,86 @@ TEST_F(ParticleSystemTest, ColourAndSizeOverLifetime) {
     EXPECT_NEAR(p.color.a, 0.5f, 0.01f);
     EXPECT_NEAR(p.color.r, 1.0f, 1e-6f);
     EXPECT_NEAR(p.size, 1.0f, 0.02f);
+}
+
+// What a reader sees does not depend on when it reads: a system read after every step
+// and one read only twice hold the same particles at those two steps, in the same
+// order, bit for bit; with lifetimes of up to 2 s (the unread steps of the dead are
+// dropped on the way) and of up to 30 s (more steps than the motion log keeps).
+TEST_F(ParticleSystemTest, ParticlesReadNowAndThenMatchThoseReadEveryStep) {
+    const std::vector<int> reads = {1100, 1500};
+    float longest = 0.0f;
+    auto run = [&](bool readEveryStep) {
+        Random::InitState(7);
+        GameObject* go = GameObject::Create("Effect");
+        ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+        ps->main().startLifetime = MinMaxCurve(0.2f, longest);
+        ps->main().startSpeed = MinMaxCurve(1.0f, 3.0f);
+        ps->main().gravityModifier = 0.5f;
+        ps->main().maxParticles = 60;
+        ps->emission().rateOverTime = 40.0f;
+        ps->colorOverLifetime().enabled = true;
+        ps->sizeOverLifetime().enabled = true;
+        ps->Play();
+        std::vector<std::vector<Particle>> seen;
+        for (int step = 1; step <= reads.back(); ++step) {
+            ps->Simulate(step % 7 == 0 ? 0.0f : 1.0f / 60.0f);
+            // Local space: the fall turns with the system.
+            if (step % 200 == 0) go->transform().SetRotation(Quat::Euler(0, float(step), 30));
+            const bool wanted = std::find(reads.begin(), reads.end(), step) != reads.end();
+            if (readEveryStep || wanted) {
+                const std::vector<Particle>& now = ps->particles();
+                EXPECT_EQ(int(now.size()), ps->particleCount());
+                if (wanted) seen.push_back(now);
+            }
+        }
+        DestroyImmediate(go);
+        return seen;
+    };
+    for (float lifetime : {2.0f, 30.0f}) {
+        longest = lifetime;
+        const auto everyStep = run(true);
+        const auto twice = run(false);
+        ASSERT_EQ(everyStep.size(), reads.size());
+        ASSERT_EQ(twice.size(), reads.size());
+        for (size_t r = 0; r < reads.size(); ++r) {
+            ASSERT_GT(everyStep[r].size(), 10u);
+            ASSERT_EQ(everyStep[r].size(), twice[r].size()) << "step " << reads[r];
+            for (size_t i = 0; i < everyStep[r].size(); ++i)
+                EXPECT_EQ(std::memcmp(&everyStep[r][i], &twice[r][i], sizeof(Particle)), 0)
+                    << "particle " << i << " at step " << reads[r] << ", lifetimes up to " << lifetime << " s";
+        }
+    }
+}
+
+// Colour and size are those of the last step that had the module on, read at any time:
+// a module switched off keeps the particle as that step left it, and new settings apply
+// from the next step.
+TEST_F(ParticleSystemTest, ColourAndSizeAreThoseOfTheLastStepThatHadThem) {
+    ParticleSystem* ps = MakeSystem(0.0f);
+    ps->main().startLifetime = 1.0f;
+    ps->main().startSize = 2.0f;
+    ps->colorOverLifetime().enabled = true;
+    ps->sizeOverLifetime().enabled = true;
+    ps->Play();
+    ps->Emit(1);
+    ps->Simulate(0.25f);  // a quarter of its life: alpha 0.75, size 2 * 0.75
+    ps->Simulate(0.25f);  // half: alpha 0.5, size 1
+    ps->colorOverLifetime().enabled = false;
+    ps->sizeOverLifetime().end = 1.0f;  // would keep the size at 2 from the next step on
+    EXPECT_FLOAT_EQ(ps->particles()[0].color.a, 0.5f) << "settings changed since the step do not show";
+    EXPECT_FLOAT_EQ(ps->particles()[0].size, 1.0f);
+    ps->Simulate(0.25f);
+    EXPECT_FLOAT_EQ(ps->particles()[0].color.a, 0.5f) << "colour left as the last step with it had it";
+    EXPECT_FLOAT_EQ(ps->particles()[0].size, 2.0f);
+    ps->colorOverLifetime().enabled = true;
+    ps->sizeOverLifetime().enabled = false;
+    ps->Simulate(0.125f);  // seven eighths of its life
+    ps->Emit(1);
+    EXPECT_FLOAT_EQ(ps->particles()[0].color.a, 0.125f);
+    EXPECT_FLOAT_EQ(ps->particles()[0].size, 2.0f) << "size left as the last step with it had it";
+    EXPECT_FLOAT_EQ(ps->particles()[1].color.a, 1.0f) << "a new particle starts from the start values";
+    EXPECT_FLOAT_EQ(ps->particles()[1].size, 2.0f);
 }
 
 }  // namespace

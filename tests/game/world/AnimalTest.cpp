@@ -14,6 +14,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/media/Renderer.h"
+#include "engine/tween/Tween.h"
 #include "game/core/CoinController.h"
 #include "game/world/FriendlyAnimal.h"
 #include "tests/game/HerdFixture.h"
@@ -74,9 +75,12 @@ TEST_F(HerdTest, AJoiningAnimalFliesToItsSlotSettlesAndAlignsWithIt) {
     StartRound();
     herd->Freez = true;
     Animal* a = Loose({3.0f, 0.0f, 6.0f});
+    RunFrames(1);
+    EXPECT_TRUE(Tween::IsTweening(a->_circleSprite.Get())) << "a loose animal's ring pulses";
     a->AddFreindAnimal(a->transform());
     EXPECT_TRUE(a->isAttached && !a->isParented);
     EXPECT_FALSE(a->_circleSprite->activeSelf());
+    EXPECT_FALSE(Tween::IsTweening(a->_circleSprite.Get())) << "a hidden ring stops pulsing";
     EXPECT_TRUE(a->_runDust->isPlaying());
     ASSERT_TRUE(a->pivotPosition);
     EXPECT_EQ(a->pivotPosition.Get(), herd->animalPivots[0].Get());
@@ -159,6 +163,9 @@ TEST_F(HerdTest, ATakenAnimalLeavesTheHerdRaisesItsRingAndIsLooseAgainWhenFreed)
     EXPECT_TRUE(a->_circleSprite->activeSelf());
     EXPECT_NEAR(a->_circleSprite->transform().position().y, ringY + 0.5f, 1e-4f);
     EXPECT_FALSE(a->_runDust->isPlaying());
+    RunFrames(1);
+    EXPECT_TRUE(Tween::IsTweening(a->_circleSprite.Get())) << "shown again, it pulses again";
+    EXPECT_NEAR(a->_circleSprite->transform().localScale().x, 1.3f, 0.01f) << "from the start of its pulse";
     a->ResetAnimal();
     EXPECT_FALSE(a->isAttached || a->isParented || a->isCatched);
     a->isCatched = true;
