@@ -55,8 +55,12 @@ void ParticleSystem::Pause() {
 
 void ParticleSystem::Clear() {
     _particles.clear();
+    _remaining.clear();
     _owedFrom.clear();
+    _agedSlots = 0;
+    _firstLiving = 0;
     _alive = 0;
+    _unsettled = false;
     _stepBase += _steps.size();
     _steps.clear();
     _stepHead = 0;
@@ -117,6 +121,7 @@ void ParticleSystem::EmitOne() {
         p.velocity = dir * speed;
     }
     _particles.push_back(p);
+    _remaining.push_back(p.remainingLifetime);
     _owedFrom.push_back(_stepBase + _steps.size());  // in place now: owes only later steps
     ++_alive;
 }
@@ -171,18 +176,20 @@ void ParticleSystem::Age(float dt) {
     // Every particle alive before this step that outlives it owes the step's motion.
     _steps.push_back({dt, gravity * dt});
     _stepsOwed = true;
-    Particle* ps = _particles.data();
-    uint64_t* from = _owedFrom.data();
-    const size_t n = _particles.size();
+    _unsettled = true;
+    // Every slot is aged: the dead stay used up (dt is never negative; a NaN one would
+    // revive them, so they go first), and a particle lives on exactly when its remaining
+    // life is not used up.
+    if (std::isnan(dt) && _alive != _particles.size()) Compact();
+    float* left = _remaining.data();
+    const size_t n = _remaining.size();
+    size_t alive = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (from[i] == kDead) continue;
-        float& left = ps[i].remainingLifetime;
-        left -= dt;
-        if (left <= 0.0f) {
-            from[i] = kDead;
-            --_alive;
-        }
+        left[i] -= dt;
+        alive += !(left[i] <= 0.0f);
     }
+    _agedSlots = n;
+    _alive = alive;
     if (colour || size) {
         _agedColour = _colorOverLifetime;
         _agedSize = _sizeOverLifetime;
@@ -198,9 +205,9 @@ void ParticleSystem::Age(float dt) {
     // Steps owed by no living particle go; the log is shifted down once half of it is.
     // Slots are in emission order and a later particle owes no earlier step, so the
     // first living one owes the oldest.
-    size_t first = 0;
-    while (_owedFrom[first] == kDead) ++first;
-    _stepHead = size_t(_owedFrom[first] - _stepBase);
+    // The dead never revive, so the search goes on from where the last one ended.
+    while (!Living(_firstLiving)) ++_firstLiving;
+    _stepHead = size_t(_owedFrom[_firstLiving] - _stepBase);
     if (_steps.size() - _stepHead > kMaxOwedSteps) {
         FillMotion();
     } else if (_stepHead >= 64 && _stepHead * 2 >= _steps.size()) {
@@ -210,20 +217,33 @@ void ParticleSystem::Age(float dt) {
     }
 }
 
+void ParticleSystem::Settle() const {
+    if (_alive != _particles.size()) Compact();
+    if (_stepsOwed) FillMotion();
+    if (_appearanceOwed) FillAppearance();
+    for (size_t i = 0; i < _particles.size(); ++i) _particles[i].remainingLifetime = _remaining[i];
+    _unsettled = false;
+}
+
 void ParticleSystem::Compact() const {
-    size_t out = 0, owed = 0;
+    size_t out = 0, owed = 0, aged = 0;
     for (size_t i = 0; i < _particles.size(); ++i) {
-        if (_owedFrom[i] == kDead) continue;
+        if (!Living(i)) continue;
         if (i < _appearanceOwed) owed = out + 1;
+        if (i < _agedSlots) aged = out + 1;
         if (out != i) {
             _particles[out] = _particles[i];
+            _remaining[out] = _remaining[i];
             _owedFrom[out] = _owedFrom[i];
         }
         ++out;
     }
     _particles.resize(out);
+    _remaining.resize(out);
     _owedFrom.resize(out);
     _appearanceOwed = owed;
+    _agedSlots = aged;
+    _firstLiving = 0;
 }
 
 void ParticleSystem::FillMotion() const {
@@ -231,7 +251,7 @@ void ParticleSystem::FillMotion() const {
     const size_t count = _steps.size();
     Particle* ps = _particles.data();
     for (size_t i = 0; i < _particles.size(); ++i) {
-        if (_owedFrom[i] == kDead) continue;
+        if (!Living(i)) continue;
         Particle& p = ps[i];
         for (size_t k = size_t(_owedFrom[i] - _stepBase); k < count; ++k) {
             p.velocity += steps[k].fall;
@@ -251,9 +271,10 @@ void ParticleSystem::FillAppearance() const {
     const float sizeFrom = _agedSize.start, sizeTo = _agedSize.end;
     Particle* ps = _particles.data();
     for (size_t i = 0; i < _appearanceOwed; ++i) {
-        if (_owedFrom[i] == kDead) continue;
+        if (!Living(i)) continue;
         Particle& p = ps[i];
-        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime) : 1.0f;
+        const float left = _remaining[i];
+        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - left / p.startLifetime) : 1.0f;
         if (colour) {
             // Color::Lerp, inlined: its clamp, then a + (b - a) * t per channel.
             const float c = t < 0 ? 0 : (t > 1 ? 1 : t);

@@ -139,9 +139,7 @@ public:
     int particleCount() const { return int(_alive); }
     // Every particle as of the last step, colour and size included.
     const std::vector<Particle>& particles() const {
-        if (_alive != _particles.size()) Compact();
-        if (_stepsOwed) FillMotion();
-        if (_appearanceOwed) FillAppearance();
+        if (_unsettled) Settle();
         return _particles;
     }
     Vector3 WorldPosition(const Particle& p) const;
@@ -161,6 +159,12 @@ private:
     void EmitOne();
     void Emission(float dt);
     void Age(float dt);
+    // Brings every particle up to date for a reader: drops the dead, moves the living
+    // through the steps they are owed, works out what colour and size they are owed.
+    void Settle() const;
+    // Whether slot i holds a living particle: one emitted since the last Age, or one
+    // whose remaining life is not used up (NaN never is, as when aged one by one).
+    bool Living(size_t i) const { return i >= _agedSlots || !(_remaining[i] <= 0.0f); }
     // Drops the slots of dead particles, keeping the order of the living.
     void Compact() const;
     // Moves every particle through the steps it is owed.
@@ -179,7 +183,12 @@ private:
     // dead make up half of the slots. The values are those that moving each particle in
     // every step would have given, computed in the same order.
     mutable std::vector<Particle> _particles;  // slots, living and dead, in emission order
+    // Per slot: the remaining lifetime, aged here and copied into the particle by Settle.
+    mutable std::vector<float> _remaining;
+    mutable size_t _agedSlots = 0;  // slots that the last Age aged
+    mutable size_t _firstLiving = 0;  // no slot before it holds a living particle
     size_t _alive = 0;
+    mutable bool _unsettled = false;
     // One step of motion: v += fall, then p += v * dt.
     struct MotionStep {
         float dt;
@@ -190,9 +199,7 @@ private:
     mutable uint64_t _stepBase = 0;
     mutable size_t _stepHead = 0;  // steps before it are owed by no particle
     mutable bool _stepsOwed = false;
-    // Per slot (beside _particles): the number of the first step its particle is owed, or
-    // kDead.
-    static constexpr uint64_t kDead = ~uint64_t(0);
+    // Per slot: the number of the first step its particle is owed.
     mutable std::vector<uint64_t> _owedFrom;
     mutable size_t _appearanceOwed = 0;  // slots before it owe colour and size (the living)
     ParticleColorOverLifetime _agedColour;  // the modules as that Age saw them
