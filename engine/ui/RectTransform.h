@@ -110,12 +110,11 @@ private:
         uint32_t version = 0;               // of a root canvas's Transform
         bool top = false;
         bool stale = false;
-        // Set when the node was last found to hold: the Transform's version and the
-        // layout generation then. While both are unchanged (nothing in this object's
-        // chain moved, no rectangle with children anywhere took a new value), the node
-        // still holds without a climb to the top.
-        // The screen then, and the root canvas's scaler (its settings raise the
-        // generation; whether it is enabled is looked at).
+        // Set when the node was last found to hold: the Transform's version, the layout
+        // generation, the screen and the root canvas's scaler (whether it is enabled;
+        // its settings raise the generation) then. While they are unchanged (nothing in
+        // this object's chain moved, no rectangle with children anywhere took a new
+        // value), the node still holds without a climb to the top.
         bool stamped = false;
         bool stampScalerEnabled = false;
         uint32_t stampVersion = 0;

@@ -70,7 +70,8 @@ struct UILayout {
     static uint64_t epoch() { return _epoch; }
     // Rises whenever a node that others hang from may have taken a new value without
     // their Transforms moving (a rectangle with children laid out to a new value, a
-    // RectTransform that came or went): stamps of an older generation are not trusted.
+    // RectTransform or a canvas scaler that went or came, a scale setting that changed):
+    // stamps of an older generation are not trusted. It only ever rises, like the epoch.
     static void Changed() { ++_generation; }
     static uint64_t generation() { return _generation; }
 
