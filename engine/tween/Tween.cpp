@@ -164,7 +164,7 @@ inline Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return 
 // Sets the target (alive, `owner`) to the value at progress `p` of the current loop.
 // May run user code (float and alpha tweens), which may grow the tween array: `t` is
 // not used after that.
-void Apply(TweenData& t, Object* owner, float p, bool backward) {
+[[gnu::always_inline]] inline void Apply(TweenData& t, Object* owner, float p, bool backward) {
     const float e = Easing::Evaluate(t.ease, backward ? 1.0f - p : p);
     switch (t.kind) {
         case Kind::Position: TransformOf(owner).SetPosition(LerpVector(t.from, t.to, e)); break;
