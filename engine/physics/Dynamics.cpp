@@ -177,7 +177,12 @@ struct Dynamics::Body {
     bool bulletDynamic = false;  // counted in _solidDynamic
     // Outside Bullet: the impulses of last step's ground contacts, by ground point, to start
     // the next step's solve from (normal, then the two along the ground).
-    std::vector<std::array<float, 3>> groundImpulses;
+    struct GroundImpulse {
+        int point;
+        float impulse[3];
+    };
+    std::vector<GroundImpulse> groundImpulses;
+    float dampedFor = -1.0f, linearKeep = 1.0f, angularKeep = 1.0f;  // damping factors for that step length
     float groundReach = -1.0f;  // how far its ground points lie from its centre of mass, at most
     bool moved = false;  // simulated in the last step
     float maxSpin = 7.0f;
@@ -385,6 +390,7 @@ void Dynamics::ApplySettings(uint32_t slot, const RigidbodySettings& s, int laye
     rb.setFlags(s.useGravity ? bodyFlags : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
     // Drag per second as Bullet's damping, which scales velocity by (1 - d) per second.
     rb.setDamping(1.0f - std::exp(-s.drag), 1.0f - std::exp(-s.angularDrag));
+    b.dampedFor = -1.0f;
     rb.setFriction(s.friction);
     rb.setRestitution(s.bounciness);
     rb.setRollingFriction(s.rollingFriction);
@@ -589,7 +595,14 @@ struct GroundContact {
 // lifted out of it without a push; last the wait before sleeping.
 void Dynamics::GroundStep(Body& b, float dt) {
     btRigidBody& rb = *b.rb;
-    rb.applyDamping(dt);
+    // Bullet's damping, its powers worked out once for the step length.
+    if (dt != b.dampedFor) {
+        b.dampedFor = dt;
+        b.linearKeep = std::pow(1.0f - rb.getLinearDamping(), dt);
+        b.angularKeep = std::pow(1.0f - rb.getAngularDamping(), dt);
+    }
+    rb.setLinearVelocity(rb.getLinearVelocity() * b.linearKeep);
+    rb.setAngularVelocity(rb.getAngularVelocity() * b.angularKeep);
     btVector3 v = rb.getLinearVelocity() + rb.getGravity() * dt, w = rb.getAngularVelocity();
     const float invMass = rb.getInvMass();
     const btMatrix3x3& invInertia = rb.getInvInertiaTensorWorld();
@@ -631,15 +644,16 @@ void Dynamics::GroundStep(Body& b, float dt) {
             w += c.spin[d] * impulse;
         };
         // A contact kept from last step starts from most of the impulses it ended with.
-        b.groundImpulses.resize(size_t(points), {0.0f, 0.0f, 0.0f});
-        for (int i = 0; i < count; ++i) {
-            GroundContact& c = contacts[i];
-            const auto& last = b.groundImpulses[size_t(c.point)];
-            for (int d = 0; d < 3; ++d) {
-                c.impulse[d] = last[size_t(d)] * kWarmStart;
-                push(c, d, c.impulse[d]);
+        for (const Body::GroundImpulse& last : b.groundImpulses)
+            for (int i = 0; i < count; ++i) {
+                GroundContact& c = contacts[i];
+                if (c.point != last.point) continue;
+                for (int d = 0; d < 3; ++d) {
+                    c.impulse[d] = last.impulse[d] * kWarmStart;
+                    push(c, d, c.impulse[d]);
+                }
+                break;
             }
-        }
         int corners = 0;
         for (int i = 0; i < count; ++i) corners += contacts[i].round ? 0 : 1;
         if (count > 0) {
@@ -689,10 +703,10 @@ void Dynamics::GroundStep(Body& b, float dt) {
                 if (change < kSettled) break;
             }
         }
-        for (auto& last : b.groundImpulses) last = {0.0f, 0.0f, 0.0f};
+        b.groundImpulses.clear();
         for (int i = 0; i < count; ++i)
-            b.groundImpulses[size_t(contacts[i].point)] = {contacts[i].impulse[0], contacts[i].impulse[1],
-                                                           contacts[i].impulse[2]};
+            b.groundImpulses.push_back(
+                {contacts[i].point, {contacts[i].impulse[0], contacts[i].impulse[1], contacts[i].impulse[2]}});
     } else {
         b.groundImpulses.clear();
     }

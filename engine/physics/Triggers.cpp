@@ -136,10 +136,9 @@ void TriggerPairs::Unfile(uint32_t slot) {
     }
     for (int32_t x = f.x0; x <= f.x1; ++x)
         for (int32_t z = f.z0; z <= f.z1; ++z) {
+            // An emptied cell keeps its list: colliders come back to the cells they left.
             auto it = _cells.find(CellKey(x, z));
-            if (it == _cells.end()) continue;
-            drop(it->second);
-            if (it->second.empty()) _cells.erase(it);
+            if (it != _cells.end()) drop(it->second);
         }
 }
 

@@ -1,6 +1,7 @@
 // The exact shape tests against independent oracles: Bullet's GJK/EPA signed distance
 // (an axis-by-axis separation for two boxes) for overlaps, and a march along the ray with point containment for ray
 // casts.
+#include <functional>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -116,11 +117,11 @@ struct TypePair {
 void PrintTo(const TypePair& p, std::ostream* os) { *os << NameOf(p.a) << NameOf(p.b); }
 class OverlapOracle : public ::testing::TestWithParam<TypePair> {};
 
-TEST_P(OverlapOracle, AgreesWithGjkAwayFromContact) {
-    ShapeGen gen(1234u + uint32_t(GetParam().a) * 7u + uint32_t(GetParam().b));
+// Overlap against GJK for 4000 pairs drawn by `draw`, both ways round; plenty of either answer.
+void ExpectAgreesWithGjkAwayFromContact(const std::function<std::pair<WorldShape, WorldShape>()>& draw) {
     int overlapping = 0, apart = 0;
     for (int i = 0; i < 4000; ++i) {
-        WorldShape a = gen.Make(GetParam().a, 1.5f), b = gen.Make(GetParam().b, 1.5f);
+        const auto [a, b] = draw();
         float d = SignedDistance(a, b);
         if (std::fabs(d) < 2e-3f) continue;  // too close to call for either side
         bool expected = d < 0.0f;
@@ -130,6 +131,12 @@ TEST_P(OverlapOracle, AgreesWithGjkAwayFromContact) {
     }
     EXPECT_GT(overlapping, 500);
     EXPECT_GT(apart, 500);
+}
+
+TEST_P(OverlapOracle, AgreesWithGjkAwayFromContact) {
+    ShapeGen gen(1234u + uint32_t(GetParam().a) * 7u + uint32_t(GetParam().b));
+    ExpectAgreesWithGjkAwayFromContact(
+        [&] { return std::pair{gen.Make(GetParam().a, 1.5f), gen.Make(GetParam().b, 1.5f)}; });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,23 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
 // test takes a shorter way that must give the same answers.
 TEST(Overlap, UprightBoxesAgreeWithGjkAwayFromContact) {
     ShapeGen gen(4321u);
-    int overlapping = 0, apart = 0;
-    for (int i = 0; i < 4000; ++i) {
-        auto upright = [&] {
-            return WorldShape::Box(gen.Point(1.5f), Quat::AngleAxis(gen.U(-180.0f, 180.0f), Vec3::up),
-                                   Vector3(gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f)));
-        };
-        WorldShape a = upright(), b = upright();
-        ASSERT_EQ(a.axes[1], Vector3(0, 1, 0));
-        float d = SignedDistance(a, b);
-        if (std::fabs(d) < 2e-3f) continue;
-        bool expected = d < 0.0f;
-        ASSERT_EQ(Overlap(a, b), expected) << "case " << i << " distance " << d;
-        ASSERT_EQ(Overlap(b, a), expected) << "case " << i << " reversed";
-        (expected ? overlapping : apart)++;
-    }
-    EXPECT_GT(overlapping, 500);
-    EXPECT_GT(apart, 500);
+    auto upright = [&] {
+        WorldShape box = WorldShape::Box(gen.Point(1.5f), Quat::AngleAxis(gen.U(-180.0f, 180.0f), Vec3::up),
+                                         Vector3(gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f), gen.U(0.1f, 1.2f)));
+        EXPECT_EQ(box.axes[1], Vector3(0, 1, 0));
+        return box;
+    };
+    ExpectAgreesWithGjkAwayFromContact([&] { return std::pair{upright(), upright()}; });
 }
 
 TEST(Overlap, TouchingCountsAndParallelCasesAreExact) {
