@@ -88,7 +88,7 @@ private:
     std::vector<uint32_t> _freeBodies;
     // Colliders to look at in the next step: their Transform turned dirty, their settings
     // or their object's layer changed, or they (or an ancestor) were marked for
-    // destruction. Every one is looked at when a body came or went.
+    // destruction, or a body came or went at or above them.
     detail::SlotSet _queued;
     // Colliders whose pair inputs may have changed since the trigger pairs last looked.
     detail::SlotSet _touched;

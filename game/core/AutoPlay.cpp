@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -311,7 +312,7 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
             if (go.IsDestroyPending()) return;
             for (const HazardKind& h : kHazards)
                 if (go.CompareTag(h.tag)) {
-                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin, h.tag == kChaserTag});
+                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin, std::string_view(h.tag) == kChaserTag});
                     return;
                 }
         });
@@ -337,14 +338,14 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
             h.version = t.version();
             h.revision = revision;
         }
-        // Close to an obstacle only its own size counts, and one the head already
-        // stands in does not block the way out of it.
         if (h.chases) {
             Vector2 away = from - h.at;
             Vector2 gap = glm::max(glm::abs(away) - h.half, Vector2(0.0f));
             float d = glm::length(gap), len = glm::length(away);
             if (d < kChaserDanger && len > 1e-4f) flee += away / len * ((kChaserDanger - d) / kChaserDanger);
         }
+        // Close to an obstacle only its own size counts, and one the head already
+        // stands in does not block the way out of it.
         Obstacle o{h.at, h.half + Vector2(h.margin)};
         if (std::abs(from.x - o.at.x) >= o.half.x + near || std::abs(from.y - o.at.y) >= o.half.y + near) continue;
         if (o.Holds(from)) o = {h.at, h.half + Vector2(0.2f)};
