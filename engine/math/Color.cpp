@@ -2,11 +2,6 @@
 
 namespace engine {
 
-Color Color::Lerp(const Color& a, const Color& b, float t) {
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 static int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -22,8 +22,11 @@ struct Color {
     static constexpr Color blue() { return {0, 0, 1, 1}; }
     static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
-    // Component-wise, t clamped to [0, 1].
-    static Color Lerp(const Color& a, const Color& b, float t);
+    // Component-wise, t clamped to [0, 1]. Inline: the particles call it per particle.
+    static Color Lerp(const Color& a, const Color& b, float t) {
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
     // "#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA" (the '#' is required); none otherwise.
     static std::optional<Color> FromHex(std::string_view text);
 };

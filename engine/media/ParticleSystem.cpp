@@ -275,12 +275,7 @@ void ParticleSystem::FillAppearance() const {
         Particle& p = ps[i];
         const float left = _remaining[i];
         float t = p.startLifetime > 0.0f ? Mathf::Clamp01(1.0f - left / p.startLifetime) : 1.0f;
-        if (colour) {
-            // Color::Lerp, inlined: its clamp, then a + (b - a) * t per channel.
-            const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
-            p.color = p.startColor * Color{from.r + (to.r - from.r) * c, from.g + (to.g - from.g) * c,
-                                           from.b + (to.b - from.b) * c, from.a + (to.a - from.a) * c};
-        }
+        if (colour) p.color = p.startColor * Color::Lerp(from, to, t);
         if (size) p.size = p.startSize * Mathf::Lerp(sizeFrom, sizeTo, t);
     }
     _appearanceOwed = 0;

@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <array>
 #include <cmath>
 
 #include "engine/physics/Triggers.h"
@@ -173,8 +172,7 @@ struct Dynamics::Body {
     bool solid = false;
     bool kinematic = false;
     bool inWorld = false;  // taking part: in Bullet's world, or stepped on the ground
-    bool inBullet = false;
-    bool bulletDynamic = false;  // counted in _solidDynamic
+    bool inBullet = false;  // dynamic ones counted in _solidDynamic
     // Outside Bullet: the impulses of last step's ground contacts, by ground point, to start
     // the next step's solve from (normal, then the two along the ground).
     struct GroundImpulse {
@@ -279,8 +277,7 @@ void Dynamics::AddToWorld(Body& b) {
         return;
     }
     b.inBullet = true;
-    b.bulletDynamic = !b.kinematic;
-    if (b.bulletDynamic) ++_solidDynamic;
+    if (!b.kinematic) ++_solidDynamic;
     _bt->world.addRigidBody(b.rb.get(), b.kinematic ? kKinematicGroup : kDynamicGroup,
                             b.kinematic ? kKinematicMask : kDynamicMask);
 }
@@ -291,8 +288,8 @@ void Dynamics::RemoveFromWorld(Body& b) {
     if (!b.inBullet) return;
     b.inBullet = false;
     _bt->world.removeRigidBody(b.rb.get());
-    if (b.bulletDynamic) --_solidDynamic;
-    b.bulletDynamic = false;
+    // Settings change only out of the world: the body is as kinematic as when it came.
+    if (!b.kinematic) --_solidDynamic;
 }
 
 bool Dynamics::HasBody(uint32_t slot) const { return slot < _bodies.size() && _bodies[slot]; }
@@ -575,6 +572,9 @@ void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) 
 // A contact with the ground along three directions (the normal, then x and z along the
 // ground): for each, the lever r x d, the spin a unit impulse along d gives, and the
 // impulse that stops a unit of speed along d.
+// The world axis of each contact direction: up, then x and z along the ground.
+constexpr int kAxisOf[3] = {1, 0, 2};
+
 struct GroundContact {
     int point = 0;  // which of the shape's ground points
     bool round = false;
@@ -583,7 +583,7 @@ struct GroundContact {
     float target = 0.0f;  // the least speed along the normal the contact allows
     float impulse[3] = {0.0f, 0.0f, 0.0f};  // so far
     // The contact point's speed along direction d (0: up, 1: x, 2: z).
-    float Speed(int d, const btVector3& v, const btVector3& w) const { return v[d == 0 ? 1 : d == 1 ? 0 : 2] + w.dot(lever[d]); }
+    float Speed(int d, const btVector3& v, const btVector3& w) const { return v[kAxisOf[d]] + w.dot(lever[d]); }
 };
 
 }  // namespace
@@ -601,9 +601,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
         b.linearKeep = std::pow(1.0f - rb.getLinearDamping(), dt);
         b.angularKeep = std::pow(1.0f - rb.getAngularDamping(), dt);
     }
-    rb.setLinearVelocity(rb.getLinearVelocity() * b.linearKeep);
-    rb.setAngularVelocity(rb.getAngularVelocity() * b.angularKeep);
-    btVector3 v = rb.getLinearVelocity() + rb.getGravity() * dt, w = rb.getAngularVelocity();
+    btVector3 v = rb.getLinearVelocity() * b.linearKeep + rb.getGravity() * dt, w = rb.getAngularVelocity() * b.angularKeep;
     const float invMass = rb.getInvMass();
     const btMatrix3x3& invInertia = rb.getInvInertiaTensorWorld();
     const btTransform& pose = rb.getWorldTransform();
@@ -640,7 +638,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
             c.target = gap > 0.0f ? rebound - gap / dt : rebound;
         });
         auto push = [&](const GroundContact& c, int d, float impulse) {
-            v[d == 0 ? 1 : d == 1 ? 0 : 2] += impulse * invMass;
+            v[kAxisOf[d]] += impulse * invMass;
             w += c.spin[d] * impulse;
         };
         // A contact kept from last step starts from most of the impulses it ended with.

@@ -138,11 +138,11 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- registry --------------------------------------------------------------------------
 
-void PhysicsWorld::QueueColliders(const GameObject& object, bool relook) {
+void PhysicsWorld::QueueColliders(const GameObject& object, bool detail::ColliderProxy::*mark) {
     for (const auto& c : object.components())
         if (detail::IsA<Collider>(c.get()))
             if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
-                if (relook) _colliders[size_t(slot)].relook = true;
+                if (mark) _colliders[size_t(slot)].*mark = true;
                 Changed(uint32_t(slot));
             }
 }
@@ -150,22 +150,17 @@ void PhysicsWorld::QueueColliders(const GameObject& object, bool relook) {
 // A body that comes or goes can change what the colliders at and below its object are
 // attached to, and nothing else's.
 void PhysicsWorld::Reattach(const GameObject& object) {
-    for (const auto& c : object.components())
-        if (detail::IsA<Collider>(c.get()))
-            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
-                _colliders[size_t(slot)].reattach = true;
-                Changed(uint32_t(slot));
-            }
+    QueueColliders(object, &detail::ColliderProxy::reattach);
     for (const auto& child : object.transform().children()) Reattach(*child);
 }
 
 void PhysicsWorld::TransformMoved(Transform& t) {
-    if (watching) watching->QueueColliders(t.gameObject(), false);
+    if (watching) watching->QueueColliders(t.gameObject(), nullptr);
 }
 
 void PhysicsWorld::StructureChanged(GameObject& object, bool subtree) {
     if (!watching) return;
-    watching->QueueColliders(object, true);
+    watching->QueueColliders(object, &detail::ColliderProxy::relook);
     if (subtree)
         for (const auto& child : object.transform().children()) StructureChanged(*child, true);
 }

@@ -75,8 +75,9 @@ private:
     bool StillLive(uint32_t slot, uint32_t serial) const;
     // The proxy's pair inputs (shape, layer, flags, body, life) may have changed.
     void Touched(uint32_t slot) { _touched.Add(slot); }
-    // Queues the registered colliders of the object (to be resolved in full: `relook`).
-    void QueueColliders(const GameObject& object, bool relook);
+    // Queues the registered colliders of the object, raising `mark` on each when given
+    // (relook: resolved in full; reattach: their body looked up again).
+    void QueueColliders(const GameObject& object, bool detail::ColliderProxy::*mark);
     void Reattach(const GameObject& object);
     static void TransformMoved(Transform& t);
     static void StructureChanged(GameObject& object, bool subtree);

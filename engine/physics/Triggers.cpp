@@ -1,7 +1,6 @@
 #include "engine/physics/Triggers.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine::detail {
 
