@@ -127,6 +127,10 @@ public:
     // parents before children.
     static void ForEachActive(const std::function<void(GameObject&)>& fn);
 
+    // Every hook that some component of this object answers or once answered: a quick
+    // no for a dispatch that would otherwise ask each component.
+    uint32_t HooksEverAttached() const { return _hooksEver; }
+
 private:
     friend class Transform;
     friend struct EngineAccess;
@@ -145,6 +149,7 @@ private:
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
+    uint32_t _hooksEver = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyPending = false;

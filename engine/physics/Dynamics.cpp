@@ -537,25 +537,35 @@ namespace {
 
 // The points of a shape (in the frame `t` puts it in) that can touch the ground: a box's
 // corners, the bottom of a ball, the bottoms of a capsule's two end balls (the round
-// ones, which can roll).
+// ones, which can roll), in a fixed order. `add(height, point, round)` gets each point's
+// height and a call that works out the whole point: most points are only ever asked how
+// high they are.
 template <class Add>
 void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) {
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            for (int i = 0; i < 8; ++i)
-                add(t * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z()), false);
+            // The height row of t * corner, as Bullet works it out.
+            const btVector3& up = t.getBasis()[1];
+            const float y = t.getOrigin().y();
+            for (int i = 0; i < 8; ++i) {
+                const btVector3 corner(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+                add(up.dot(corner) + y, [&] { return t * corner; }, false);
+            }
             break;
         }
-        case SPHERE_SHAPE_PROXYTYPE:
-            add(t.getOrigin() - btVector3(0, static_cast<const btSphereShape&>(shape).getRadius(), 0), true);
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btVector3 p = t.getOrigin() - btVector3(0, static_cast<const btSphereShape&>(shape).getRadius(), 0);
+            add(p.y(), [&] { return p; }, true);
             break;
+        }
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& c = static_cast<const btCapsuleShape&>(shape);
             const btVector3 axis = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
             const btVector3 down(0, c.getRadius(), 0);
-            add(t.getOrigin() + axis - down, true);
-            add(t.getOrigin() - axis - down, true);
+            const btVector3 top = t.getOrigin() + axis - down, bottom = t.getOrigin() - axis - down;
+            add(top.y(), [&] { return top; }, true);
+            add(bottom.y(), [&] { return bottom; }, true);
             break;
         }
         case COMPOUND_SHAPE_PROXYTYPE: {
@@ -575,13 +585,14 @@ void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) 
 // The world axis of each contact direction: up, then x and z along the ground.
 constexpr int kAxisOf[3] = {1, 0, 2};
 
+// Filled in as each contact is found (a step's array of them is not cleared).
 struct GroundContact {
-    int point = 0;  // which of the shape's ground points
-    bool round = false;
+    int point;  // which of the shape's ground points
+    bool round;
     btVector3 lever[3], spin[3];
-    float mass[3] = {0.0f, 0.0f, 0.0f};
-    float target = 0.0f;  // the least speed along the normal the contact allows
-    float impulse[3] = {0.0f, 0.0f, 0.0f};  // so far
+    float mass[3];
+    float target;  // the least speed along the normal the contact allows
+    float impulse[3];  // so far
     // The contact point's speed along direction d (0: up, 1: x, 2: z).
     float Speed(int d, const btVector3& v, const btVector3& w) const { return v[kAxisOf[d]] + w.dot(lever[d]); }
 };
@@ -608,7 +619,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
     if (b.groundReach < 0.0f) {
         b.groundReach = 0.0f;
         GroundPoints(*b.shape, btTransform::getIdentity(),
-                     [&](const btVector3& p, bool) { b.groundReach = std::max(b.groundReach, p.length()); });
+                     [&](float, auto point, bool) { b.groundReach = std::max(b.groundReach, point().length()); });
     }
     // High in the air (most of a throw) no point of the body can be near the ground.
     const bool ground = _groundEnabled && _layers.Collide(rb.getUserIndex2(), _groundLayer);
@@ -619,14 +630,14 @@ void Dynamics::GroundStep(Body& b, float dt) {
         const btVector3 com = pose.getOrigin(), n(0, 1, 0), t0(1, 0, 0), t1(0, 0, 1);
         const float bounce = rb.getRestitution();
         const btVector3 dirs[3] = {n, t0, t1};
-        GroundPoints(*b.shape, pose, [&](const btVector3& p, bool round) {
-            const int point = points++;
-            const float gap = p.y();
+        GroundPoints(*b.shape, pose, [&](float gap, auto point, bool round) {
+            const int index = points++;
             if (gap >= kSpeculativeMargin || count == int(std::size(contacts))) return;
             GroundContact& c = contacts[count++];
-            c.point = point;
+            c.point = index;
             c.round = round;
-            const btVector3 r = p - com;
+            c.impulse[0] = c.impulse[1] = c.impulse[2] = 0.0f;
+            const btVector3 r = point() - com;
             for (int d = 0; d < 3; ++d) {
                 c.lever[d] = r.cross(dirs[d]);
                 c.spin[d] = invInertia * c.lever[d];
@@ -714,7 +725,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
     rb.predictIntegratedTransform(dt, next);
     if (ground && next.getOrigin().y() - b.groundReach < 0.0f) {
         float lowest = 0.0f;
-        GroundPoints(*b.shape, next, [&](const btVector3& p, bool) { lowest = std::min(lowest, p.y()); });
+        GroundPoints(*b.shape, next, [&](float y, auto, bool) { lowest = std::min(lowest, y); });
         next.getOrigin() += btVector3(0, std::max(0.0f, -lowest - kSinkSlop) * kLift, 0);
     }
     rb.proceedToTransform(next);

@@ -450,7 +450,7 @@ void PhysicsWorld::Deliver(const TriggerEvent& e, bool sideA) {
     }
     // Most sides have no component with the hook: that is found without taking references.
     auto hooked = [hook](const GameObject* go) {
-        if (go)
+        if (go && (go->HooksEverAttached() & hook))
             for (const auto& c : go->components())
                 if (c->HookMask() & hook) return true;
         return false;

@@ -9,6 +9,13 @@ inline uint64_t KeyOf(uint32_t lowSerial, uint32_t highSerial) { return (uint64_
 
 // The pair rule, for proxies and sweep entries alike: at least one side a trigger, two
 // different objects not moving with the same body, on layers that collide.
+// Whether two bounds overlap, touching included.
+template <class Entry>
+inline bool BoundsMeet(const Entry& p, const Entry& q) {
+    return !(p.lo[0] > q.hi[0] || q.lo[0] > p.hi[0] || p.lo[1] > q.hi[1] || q.lo[1] > p.hi[1] || p.lo[2] > q.hi[2] ||
+             q.lo[2] > p.hi[2]);
+}
+
 template <class Record>
 inline bool MayPair(const Record& a, const Record& b, const LayerMatrix& layers) {
     if (!a.trigger && !b.trigger) return false;
@@ -89,7 +96,10 @@ inline int32_t CellOf(float v) {
     return t - int32_t(q < float(t));
 }
 
-inline uint64_t CellKey(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+// The cell rectangle grows by this many cells beyond what a collider needs on each side,
+// up to kMaxGridCells cells; a collider that would make it larger is kept apart.
+constexpr int32_t kGridMargin = 8;
+constexpr int64_t kMaxGridCells = int64_t(1) << 16;
 }  // namespace
 
 TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
@@ -107,7 +117,37 @@ TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
     return f;
 }
 
-void TriggerPairs::File(uint32_t slot, const Filed& f) {
+// Grows the cell rectangle to cover f's cells, unless that would make it too large.
+bool TriggerPairs::TakeIn(const Filed& f) {
+    if (_cellsWide > 0 && f.x0 >= _cellX0 && f.z0 >= _cellZ0 && f.x1 < _cellX0 + _cellsWide &&
+        f.z1 < _cellZ0 + _cellsDeep)
+        return true;
+    int64_t x0 = f.x0 - kGridMargin, z0 = f.z0 - kGridMargin, x1 = int64_t(f.x1) + kGridMargin,
+            z1 = int64_t(f.z1) + kGridMargin;
+    if (_cellsWide > 0) {
+        x0 = std::min<int64_t>(x0, _cellX0);
+        z0 = std::min<int64_t>(z0, _cellZ0);
+        x1 = std::max<int64_t>(x1, int64_t(_cellX0) + _cellsWide - 1);
+        z1 = std::max<int64_t>(z1, int64_t(_cellZ0) + _cellsDeep - 1);
+    }
+    const int64_t wide = x1 - x0 + 1, deep = z1 - z0 + 1;
+    if (wide * deep > kMaxGridCells) return false;
+    std::vector<std::vector<uint32_t>> cells(size_t(wide * deep));
+    for (int32_t z = 0; z < _cellsDeep; ++z)
+        for (int32_t x = 0; x < _cellsWide; ++x)
+            cells[size_t(z + _cellZ0 - z0) * size_t(wide) + size_t(x + _cellX0 - x0)] =
+                std::move(_cells[size_t(z) * size_t(_cellsWide) + size_t(x)]);
+    _cells = std::move(cells);
+    _cellX0 = int32_t(x0);
+    _cellZ0 = int32_t(z0);
+    _cellsWide = int32_t(wide);
+    _cellsDeep = int32_t(deep);
+    return true;
+}
+
+void TriggerPairs::File(uint32_t slot, const Filed& place) {
+    Filed f = place;
+    if (!f.large && !TakeIn(f)) f.large = true;
     _filed[slot] = f;
     ++_filedCount;
     if (f.large) {
@@ -115,7 +155,7 @@ void TriggerPairs::File(uint32_t slot, const Filed& f) {
         return;
     }
     for (int32_t x = f.x0; x <= f.x1; ++x)
-        for (int32_t z = f.z0; z <= f.z1; ++z) _cells[CellKey(x, z)].push_back(slot);
+        for (int32_t z = f.z0; z <= f.z1; ++z) Cell(x, z).push_back(slot);
 }
 
 void TriggerPairs::Unfile(uint32_t slot) {
@@ -134,11 +174,7 @@ void TriggerPairs::Unfile(uint32_t slot) {
         return;
     }
     for (int32_t x = f.x0; x <= f.x1; ++x)
-        for (int32_t z = f.z0; z <= f.z1; ++z) {
-            // An emptied cell keeps its list: colliders come back to the cells they left.
-            auto it = _cells.find(CellKey(x, z));
-            if (it != _cells.end()) drop(it->second);
-        }
+        for (int32_t z = f.z0; z <= f.z1; ++z) drop(Cell(x, z));
 }
 
 // Last step's pairs of two unchanged colliders hold again: same shapes, same rule.
@@ -161,26 +197,24 @@ void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const La
     for (uint32_t c : _changed.list) {
         if (!_filed[c].filed) continue;  // not live
         const uint32_t search = ++_search;
+        const Entry bounds = _entries[c];
         auto meet = [&](uint32_t o) {
             if (o == c || _met[o] == search) return;
             _met[o] = search;
             if (_changed.Has(o) && o < c) return;  // met from o's side
-            Test(c, o, proxies, layers);
+            if (BoundsMeet(bounds, _entries[o])) Test(c, o, proxies, layers);
         };
         for (uint32_t o : _large) meet(o);
         const Filed& f = _filed[c];
         if (f.large) {
             // A large collider meets everything filed in cells, wherever it is.
-            for (const auto& [key, list] : _cells)
+            for (const auto& list : _cells)
                 for (uint32_t o : list) meet(o);
             continue;
         }
         for (int32_t x = f.x0; x <= f.x1; ++x)
-            for (int32_t z = f.z0; z <= f.z1; ++z) {
-                auto it = _cells.find(CellKey(x, z));
-                if (it == _cells.end()) continue;
-                for (uint32_t o : it->second) meet(o);
-            }
+            for (int32_t z = f.z0; z <= f.z1; ++z)
+                for (uint32_t o : Cell(x, z)) meet(o);
     }
 }
 
@@ -241,7 +275,7 @@ void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const Lay
         for (size_t j = i + 1; j < n && _x0[j] <= end; ++j) {
             if (_z0[j] > z1 || z0 > _z1[j]) continue;
             const uint32_t o = _order[j];
-            if (changed || _changed.Has(o)) Test(c, o, proxies, layers);
+            if ((changed || _changed.Has(o)) && BoundsMeet(e[c], e[o])) Test(c, o, proxies, layers);
         }
     }
 }
@@ -249,8 +283,6 @@ void TriggerPairs::SweepAll(const std::vector<ColliderProxy>& proxies, const Lay
 void TriggerPairs::Test(uint32_t c, uint32_t o, const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers) {
     const Entry& p = _entries[c];
     const Entry& q = _entries[o];
-    for (int a = 0; a < 3; ++a)
-        if (p.lo[a] > q.hi[a] || q.lo[a] > p.hi[a]) return;
     if (!MayPair(p, q, layers)) return;
     // The exact test always sees the earlier-enabled collider first, so that any other
     // tester that follows the same rule agrees to the bit.

@@ -4,7 +4,6 @@
 // pairs into enter, stay and exit events. Internal to the physics module.
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Shapes.h"
@@ -144,6 +143,7 @@ private:
     void KeepUnchangedPairs();
     void FindPairs(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
     void SweepAll(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
+    // The pair of c and o, whose bounds meet, when it is one.
     void Test(uint32_t c, uint32_t o, const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers);
     void Diff(const std::vector<ColliderProxy>& proxies, const LayerMatrix& layers, std::vector<TriggerEvent>& events);
 
@@ -153,7 +153,14 @@ private:
     SlotSet _changed;                     // the slots changed in this step
     std::vector<uint32_t> _met;           // per slot: the last search that met it
     uint32_t _search = 0;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> _cells;
+    // The ground cells as a rectangle of lists, grown to take in each collider filed
+    // outside it: cell (x, z) is _cells[(z - _cellZ0) * _cellsWide + (x - _cellX0)].
+    std::vector<std::vector<uint32_t>> _cells;
+    int32_t _cellX0 = 0, _cellZ0 = 0, _cellsWide = 0, _cellsDeep = 0;
+    std::vector<uint32_t>& Cell(int32_t x, int32_t z) {
+        return _cells[size_t(z - _cellZ0) * size_t(_cellsWide) + size_t(x - _cellX0)];
+    }
+    bool TakeIn(const Filed& f);
     std::vector<uint32_t> _large;
     uint32_t _filedCount = 0;
     // When most colliders changed, a sweep over all of them along x beats the cells:

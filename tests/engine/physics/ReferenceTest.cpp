@@ -144,5 +144,24 @@ TEST_F(ReferenceScene, SameRecordsWhileMostCollidersRest) {
         30);
 }
 
+// Colliders that leap far out and back: the cells must take in places far from where
+// the scene began, and one too far out for any grid of cells, pairing there too.
+TEST_F(ReferenceScene, SameRecordsWhileCollidersLeapFarAndBack) {
+    Build(45, 11);
+    const Vector3 far[] = {{600, 0, -450}, {600.5f, 0, -450}, {-30000, 0, 25000}, {-30000.5f, 0, 25000}, {40, 0, 40}};
+    Play(
+        300,
+        [&](int s) {
+            Move([s](size_t i) { return (size_t(s / 4) + i) % 3 == 0; });
+            const size_t first = size_t(s / 20) * 5;
+            for (size_t k = 0; k < std::size(far); ++k) {
+                Transform& t = walkers[(first + k) % walkers.size()].go->transform();
+                if (s % 20 == 5) t.SetPosition(far[k]);
+                if (s % 20 == 15) t.SetPosition(Vector3(float(k) - 2.0f, 0.0f, 0.5f));
+            }
+        },
+        30);
+}
+
 }  // namespace
 }  // namespace engine::testing
