@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseMath.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -130,39 +131,27 @@ void Transform::MarkDirty() {
 }
 
 
-namespace {
-// translate(p) * rotate(q) * scale(s), built column by column: the rotation's columns
-// scaled, the position last.
-Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    const glm::mat3 r = glm::mat3_cast(q);
-    Matrix4x4 m;
-    m[0] = glm::vec4(r[0] * s.x, 0.0f);
-    m[1] = glm::vec4(r[1] * s.y, 0.0f);
-    m[2] = glm::vec4(r[2] * s.z, 0.0f);
-    m[3] = glm::vec4(p, 1.0f);
-    return m;
-}
-
-// a * b for two affine matrices (last row 0, 0, 0, 1): the terms of that row are left out.
-Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 m;
-    for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
-    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
-    return m;
-}
-}  // namespace
-
+// The world matrix is parent * translate(p) * rotate(q) * scale(s). Both parts of it
+// sum the parent's columns in the same order, column by column (the terms of the
+// affine last row left out), so a matrix made in two steps equals one made at once.
 void Transform::Recompute() const {
-    const Matrix4x4 local = LocalMatrix(_localPosition, _localRotation, _localScale);
     if (_parent) {
-        _world = AffineProduct(_parent->localToWorldMatrix(), local);
-        _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
+        _world[3] = pose::PlacePoint(_parent->localToWorldMatrix(), _localPosition);
+        _worldRotation = pose::NormalizedProduct(_parent->rotation(), _localRotation);
     } else {
-        _world = local;
+        _world[3] = glm::vec4(_localPosition, 1.0f);
         _worldRotation = _localRotation;
     }
+    _basisStale = true;
     _inverseValid = false;
     _dirty = false;
+}
+
+void Transform::ComputeBasis() const {
+    // A clean transform has a clean parent.
+    const pose::Basis b = pose::MakeBasis(_parent ? &_parent->localToWorldMatrix() : nullptr, _localRotation, _localScale);
+    for (int c = 0; c < 3; ++c) _world[c] = b.c[c];
+    _basisStale = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& v) {
@@ -171,7 +160,7 @@ void Transform::SetLocalPosition(const Vector3& v) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    AssignLocal(_localPosition, glm::normalize(q));
+    AssignLocal(_localPosition, pose::Normalized(q));
 }
 void Transform::SetLocalScale(const Vector3& v) {
     if (Same(_localScale, v)) return;
@@ -181,7 +170,7 @@ void Transform::SetLocalScale(const Vector3& v) {
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(_localRotation); }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    AssignLocal(p, glm::normalize(q));
+    AssignLocal(p, pose::Normalized(q));
 }
 
 void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
@@ -194,9 +183,9 @@ void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
 // Kept until the world pose changes: children placed in world space (a herd's tail
 // segments every step) all invert the same parent.
 const Matrix4x4& Transform::worldToLocalMatrix() const {
-    UpdateWorld();
+    const Matrix4x4& world = localToWorldMatrix();
     if (!_inverseValid) {
-        _worldInverse = glm::inverse(_world);
+        _worldInverse = glm::inverse(world);
         _inverseValid = true;
     }
     return _worldInverse;
@@ -207,7 +196,7 @@ void Transform::SetPosition(const Vector3& v) {
 }
 void Transform::SetRotation(const Quaternion& q) { AssignLocal(_localPosition, LocalRotationFor(q)); }
 Quaternion Transform::LocalRotationFor(const Quaternion& q) const {
-    return _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
+    return _parent ? pose::NormalizedQuotient(_parent->rotation(), q) : pose::Normalized(q);
 }
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent. World values
-// are cached and recomputed lazily after a change of this transform or an ancestor.
+// are cached and recomputed lazily after a change of this transform or an ancestor:
+// the world position and rotation first, the rest of the world matrix only when it is
+// read (most moved objects are leaves whose pose alone is ever asked for).
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -59,7 +61,8 @@ public:
 
     Vector3 position() const {
         if (!_parent) return _localPosition;
-        return Vector3(localToWorldMatrix()[3]);
+        UpdateWorld();
+        return Vector3(_world[3]);
     }
     void SetPosition(const Vector3& v);
     Quaternion rotation() const {
@@ -80,6 +83,7 @@ public:
 
     const Matrix4x4& localToWorldMatrix() const {
         UpdateWorld();
+        if (_basisStale) ComputeBasis();
         return _world;
     }
     const Matrix4x4& worldToLocalMatrix() const;
@@ -118,7 +122,10 @@ private:
     void UpdateWorld() const {
         if (_dirty) Recompute();
     }
+    // The world position and rotation (the parent's first, if it is dirty).
     void Recompute() const;
+    // The world matrix's first three columns, for a clean transform.
+    void ComputeBasis() const;
     // Sets both local values and dirties the subtree once, if either differs.
     void AssignLocal(const Vector3& p, const Quaternion& q);
     Quaternion LocalRotationFor(const Quaternion& worldRotation) const;
@@ -132,6 +139,7 @@ private:
     uint32_t _version = 1;
     mutable bool _dirty = true;
     bool _watched = false;
+    mutable bool _basisStale = true;  // _world's columns 0-2 lag behind its column 3
     mutable Matrix4x4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable bool _inverseValid = false;
