@@ -68,22 +68,39 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
     return glm::scale(m, Vector3(1.0f, 1.0f, -1.0f));
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
-
-Matrix4x4 Camera::projectionMatrix() const {
-    float a = aspect();
+const Camera::Matrices& Camera::Current() const {
+    // Reading the version brings the transform up to date, as reading its pose would.
+    MatrixInputs now{transform().version(), TargetSize(), _rect, _fieldOfView, _near, _far, _orthographicSize,
+                     _orthographic};
+    Matrices& m = _matrices;
+    if (m.valid && m.inputs == now) return m;
+    m.inputs = now;
+    m.worldToCamera = glm::inverse(cameraToWorldMatrix());
+    const float a = aspect();
     if (_orthographic) {
-        float h = _orthographicSize;
-        return glm::orthoRH_NO(-h * a, h * a, -h, h, _near, _far);
+        const float h = _orthographicSize;
+        m.projection = glm::orthoRH_NO(-h * a, h * a, -h, h, _near, _far);
+    } else {
+        m.projection = glm::perspectiveRH_NO(_fieldOfView * Mathf::Deg2Rad, a, _near, _far);
     }
-    return glm::perspectiveRH_NO(_fieldOfView * Mathf::Deg2Rad, a, _near, _far);
+    m.valid = true;
+    m.inverseValid = false;
+    return m;
 }
 
-Matrix4x4 Camera::viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+Matrix4x4 Camera::worldToCameraMatrix() const { return Current().worldToCamera; }
+
+Matrix4x4 Camera::projectionMatrix() const { return Current().projection; }
+
+Matrix4x4 Camera::viewProjectionMatrix() const {
+    const Matrices& m = Current();
+    return m.projection * m.worldToCamera;
+}
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    Vector4 eye = worldToCameraMatrix() * Vector4(world, 1.0f);
-    Vector4 clip = projectionMatrix() * eye;
+    const Matrices& m = Current();
+    Vector4 eye = m.worldToCamera * Vector4(world, 1.0f);
+    Vector4 clip = m.projection * eye;
     float w = SafeW(clip.w);
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -eye.z};
 }
@@ -91,12 +108,17 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
     // Rebuild the clip-space point that WorldToViewportPoint divided, for an eye-space
     // point at depth viewport.z, and run it back through the inverse matrices.
-    Matrix4x4 p = projectionMatrix();
+    const Matrices& m = Current();
+    const Matrix4x4& p = m.projection;
     float eyeZ = -viewport.z;
     float clipZ = p[2][2] * eyeZ + p[3][2];
     float clipW = p[2][3] * eyeZ + p[3][3];
     Vector4 clip((viewport.x * 2.0f - 1.0f) * clipW, (viewport.y * 2.0f - 1.0f) * clipW, clipZ, clipW);
-    Vector4 world = glm::inverse(p * worldToCameraMatrix()) * clip;
+    if (!m.inverseValid) {
+        _matrices.inverseViewProjection = glm::inverse(p * m.worldToCamera);
+        _matrices.inverseValid = true;
+    }
+    Vector4 world = m.inverseViewProjection * clip;
     return Vector3(world) / SafeW(world.w);
 }
 

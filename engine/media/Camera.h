@@ -10,7 +10,10 @@
 // conversion below agree exactly: worldToCameraMatrix() maps world space into an
 // OpenGL-style eye space (x right, y up, looking down -z: the one place where the
 // left-handed world is turned into OpenGL's frame), and projectionMatrix() maps that to
-// OpenGL clip space (depth -1 at the near plane, +1 at the far plane).
+// OpenGL clip space (depth -1 at the near plane, +1 at the far plane). They are built
+// on first use and kept until the transform (or a parent), a setting or the target's
+// size changes, so that converting many points in a frame builds them once.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -105,6 +108,25 @@ public:
 private:
     // Target size in pixels: the target texture's or the screen's.
     Vector2 TargetSize() const;
+    // What the kept matrices were built from.
+    struct MatrixInputs {
+        uint32_t transformVersion = 0;
+        Vector2 targetSize{0.0f};
+        ViewportRect rect;
+        float fieldOfView = 0.0f, nearPlane = 0.0f, farPlane = 0.0f, orthographicSize = 0.0f;
+        bool orthographic = false;
+        bool operator==(const MatrixInputs&) const = default;
+    };
+    struct Matrices {
+        bool valid = false;
+        bool inverseValid = false;
+        MatrixInputs inputs;
+        Matrix4x4 worldToCamera{1.0f};
+        Matrix4x4 projection{1.0f};
+        Matrix4x4 inverseViewProjection{1.0f};  // built on first use
+    };
+    // The matrices for the camera as it is now, rebuilt if anything they depend on changed.
+    const Matrices& Current() const;
 
     float _fieldOfView = 60.0f;
     float _near = 0.3f;
@@ -117,6 +139,7 @@ private:
     float _depth = 0.0f;
     uint32_t _cullingMask = 0xffffffffu;
     std::shared_ptr<RenderTexture> _target;
+    mutable Matrices _matrices;
 };
 
 }  // namespace engine

@@ -209,7 +209,8 @@ void Shift(TweenData& t) {
     t.to = t.from + change;
 }
 
-bool Backward(const TweenData& t, int loopIndex) { return t.loopType == LoopType::Yoyo && (loopIndex % 2) == 1; }
+// Loop indices are never negative: the odd ones of a yoyo run backward.
+bool Backward(const TweenData& t, int loopIndex) { return t.loopType == LoopType::Yoyo && (loopIndex & 1) != 0; }
 
 // Ends a tween (alive, `owner`) at its final value and calls its callback.
 void FinishAtEnd(size_t i, Object* owner) {
@@ -263,14 +264,13 @@ void Advance(size_t i, float dt) {
 
 void StepAll() {
     Store& s = S();
-    const float scaled = Time::deltaTime();
-    const float unscaled = Time::unscaledDeltaTime();
+    const float dts[2] = {Time::deltaTime(), Time::unscaledDeltaTime()};
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenData& t = s.tweens[i];
         if (t.dead) continue;
-        const float dt = t.unscaled ? unscaled : scaled;
+        const float dt = dts[t.unscaled];
         // Most frames of most tweens: started, alive, and mid-loop. That step is
         // Advance's first branch taken directly.
         if (t.started && t.duration > 0.0f) {

@@ -79,15 +79,37 @@ Obstacle Footprint(Transform& t, const BoxCollider* box) {
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
 
+// The half-unit steps along `dir` from `from` (step k at k / 2) that may fall in the
+// obstacle: those where the line runs within kSlack of it. Far more slack than the
+// rounding of a probe point, so no step outside the range can hold.
+std::pair<int, int> Crossing(const Obstacle& o, Vector2 from, Vector2 dir) {
+    constexpr float kSlack = 0.05f;
+    float lo = -1.0f, hi = 1e6f;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float start = from[axis] - o.at[axis], half = o.half[axis] + kSlack, step = dir[axis];
+        if (std::abs(step) < 1e-6f) {
+            if (std::abs(start) >= half) return {1, 0};
+            continue;
+        }
+        float a = (-half - start) / step, b = (half - start) / step;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+    if (lo > hi) return {1, 0};
+    return {int(std::floor(lo * 2.0f)), int(std::ceil(hi * 2.0f))};
+}
+
 bool IsLoose(const Animal& a) {
     return !a.isAttached && !a.isParented && !a.isCatched && a.gameObject().activeInHierarchy() &&
            a.gameObject().CompareTag("Animal");
 }
 
-// The shown, usable button of that name, if any.
+// The shown, usable button of that name, if any (the first made, when several are).
 Button* FindControl(const std::string& name) {
-    for (Button* b : FindObjectsOfType<Button>())
-        if (b->gameObject().name() == name && b->isActiveAndEnabled() && b->IsInteractable()) return b;
+    for (Button* b : Button::All())
+        if (!b->IsDestroyPending() && b->gameObject().name() == name && b->isActiveAndEnabled() && b->IsInteractable())
+            return b;
     return nullptr;
 }
 
@@ -323,7 +345,8 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     // Only what may hold a point within reach of the head can block a heading (with a
     // little slack for rounding of the probe points).
     const float near = reach + 0.01f;
-    std::vector<Obstacle> obstacles;
+    static thread_local std::vector<Obstacle> obstacles;  // reused: this runs many times a second
+    obstacles.clear();
     Vector2 flee(0.0f);
     for (Hazard& h : _hazards) {
         GameObject* go = h.object.Get();
@@ -357,16 +380,19 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     way += flee * kFleeWeight;
     float desired = glm::length(way) > 1e-4f ? std::atan2(way.x, way.y) : 0.0f;
     static constexpr float kOffsets[] = {0, 20, -20, 40, -40, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+    // A heading is probed every half unit up to the reach. Each obstacle is probed only
+    // at the points near where the heading's line crosses it (the crossing is widened
+    // well beyond any rounding), so the answer is the same as probing every point.
+    const int lastStep = int(reach * 2.0f);
     for (float offset : kOffsets) {
         float angle = desired + offset * Mathf::Deg2Rad;
         Vector2 dir{std::sin(angle), std::cos(angle)};
         bool clear = true;
-        for (float d = 0.5f; clear && d <= reach; d += 0.5f)
-            for (const Obstacle& o : obstacles)
-                if (o.Holds(from + dir * d)) {
-                    clear = false;
-                    break;
-                }
+        for (auto o = obstacles.begin(); clear && o != obstacles.end(); ++o) {
+            const auto [first, last] = Crossing(*o, from, dir);
+            for (int k = std::max(first, 1); clear && k <= std::min(last, lastStep); ++k)
+                clear = !o->Holds(from + dir * (0.5f * float(k)));
+        }
         if (clear) return {dir.x, 0, dir.y};
     }
     return {std::sin(desired), 0, std::cos(desired)};

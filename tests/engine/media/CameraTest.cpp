@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/media/Screen.h"
 #include "engine/media/Texture.h"
@@ -152,6 +155,62 @@ TEST_F(CameraTest, MatricesAreTheOnesConversionsUse) {
     Vector3 s = cam->WorldToScreenPoint(p);
     EXPECT_NEAR(s.x, (n.x * 0.5f + 0.5f) * 540.0f, 0.01f);
     EXPECT_NEAR(s.y, (n.y * 0.5f + 0.5f) * 960.0f, 0.01f);
+}
+
+// The matrices are kept between conversions; each change below must be seen by the
+// very next conversion, exactly as if the matrices were built anew.
+TEST_F(CameraTest, KeptMatricesFollowEveryChange) {
+    GameObject* rig = GameObject::Create("Rig");
+    Camera* cam = MakeCamera({1, 8, -12}, {30, 10, 0});
+    cam->transform().SetParent(&rig->transform(), true);
+    auto texture = std::make_shared<RenderTexture>(300, 200);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"moved", [&] { cam->transform().SetPosition({4, 9, -3}); }},
+        {"turned", [&] { cam->transform().Rotate({0, 25, 0}); }},
+        {"parent moved", [&] { rig->transform().SetPosition({-6, 0, 2}); }},
+        {"parent turned", [&] { rig->transform().SetEulerAngles({0, -70, 0}); }},
+        {"field of view", [&] { cam->SetFieldOfView(35.0f); }},
+        {"near plane", [&] { cam->SetNearClipPlane(2.0f); }},
+        {"far plane", [&] { cam->SetFarClipPlane(90.0f); }},
+        {"viewport rect", [&] { cam->SetRect({0.1f, 0.2f, 0.5f, 0.7f}); }},
+        {"screen resized", [] { Screen::SetResolution(1280, 720); }},
+        {"target texture", [&] { cam->SetTargetTexture(texture); }},
+        {"back to the screen", [&] { cam->SetTargetTexture(nullptr); }},
+        {"orthographic", [&] { cam->SetOrthographic(true); }},
+        {"orthographic size", [&] { cam->SetOrthographicSize(11.0f); }},
+    };
+    const Vector3 world{3, 1, 9};
+    const Vector3 screen{200, 300, 15};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const Matrix4x4 view = glm::inverse(cam->cameraToWorldMatrix());
+        const float a = cam->aspect();
+        const float h = cam->orthographicSize();
+        const Matrix4x4 projection =
+            cam->orthographic()
+                ? glm::orthoRH_NO(-h * a, h * a, -h, h, cam->nearClipPlane(), cam->farClipPlane())
+                : glm::perspectiveRH_NO(cam->fieldOfView() * Mathf::Deg2Rad, a, cam->nearClipPlane(),
+                                        cam->farClipPlane());
+        EXPECT_EQ(cam->worldToCameraMatrix(), view);
+        EXPECT_EQ(cam->projectionMatrix(), projection);
+        EXPECT_EQ(cam->viewProjectionMatrix(), projection * view);
+        const Vector4 eye = view * Vector4(world, 1.0f);
+        const Vector4 clip = projection * eye;
+        EXPECT_EQ(cam->WorldToViewportPoint(world),
+                  Vector3(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f, -eye.z));
+        // And back: a screen point through the inverse of the current matrices.
+        const Vector3 there = cam->ScreenToWorldPoint(screen);
+        const Vector3 back = cam->WorldToScreenPoint(there);
+        EXPECT_NEAR(back.x, screen.x, 0.05f);
+        EXPECT_NEAR(back.y, screen.y, 0.05f);
+        EXPECT_NEAR(back.z, screen.z, 0.01f);
+    }
 }
 
 TEST_F(CameraTest, ScreenPointRays) {
