@@ -243,8 +243,14 @@ void Transform::Rotate(const Vector3& axis, float angle, Space space) {
     else
         SetRotation(q * rotation());
 }
+// Turning right after a move (a walker's step) is common: the position is worked out as a
+// read would, but the transform stays dirty, so the turn neither recomputes its rotation
+// nor reports the same change twice.
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
-    Vector3 d = target - position();
+    const Vector3 at = !_parent ? _localPosition
+                       : _dirty ? Vector3(pose::PlacePoint(_parent->localToWorldMatrix(), _localPosition))
+                                : Vector3(_world[3]);
+    Vector3 d = target - at;
     if (glm::dot(d, d) < 1e-12f) return;
     SetRotation(Quat::LookRotation(d, worldUp));
 }

@@ -1,5 +1,6 @@
 #include "engine/media/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -120,6 +121,13 @@ void ParticleSystem::EmitOne() {
         p.position = pos;
         p.velocity = dir * speed;
     }
+    if (_particles.capacity() == 0) {
+        // Room for a full system up front (up to a point), instead of growing 1, 2, 4, ...
+        const size_t room = size_t(std::clamp(_main.maxParticles, 1, 256));
+        _particles.reserve(room);
+        _remaining.reserve(room);
+        _owedFrom.reserve(room);
+    }
     _particles.push_back(p);
     _remaining.push_back(p.remainingLifetime);
     _owedFrom.push_back(_stepBase + _steps.size());  // in place now: owes only later steps
@@ -183,7 +191,9 @@ void ParticleSystem::Age(float dt) {
     if (std::isnan(dt) && _alive != _particles.size()) Compact();
     float* left = _remaining.data();
     const size_t n = _remaining.size();
-    size_t alive = 0;
+    // Counted in 32 bits (the slots stay under twice maxParticles), which keeps the
+    // vector loop in 32-bit lanes.
+    uint32_t alive = 0;
     for (size_t i = 0; i < n; ++i) {
         left[i] -= dt;
         alive += !(left[i] <= 0.0f);

@@ -139,12 +139,20 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- registry --------------------------------------------------------------------------
 
 void PhysicsWorld::QueueColliders(const GameObject& object, bool detail::ColliderProxy::*mark) {
+    auto it = _collidersOf.find(&object);
+    if (it == _collidersOf.end()) return;
+    for (uint32_t slot : it->second) {
+        if (mark) _colliders[slot].*mark = true;
+        Changed(slot);
+    }
+}
+
+void PhysicsWorld::ListColliders(const GameObject& object) {
+    std::vector<uint32_t>& slots = _collidersOf[&object];
+    slots.clear();
     for (const auto& c : object.components())
         if (detail::IsA<Collider>(c.get()))
-            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) {
-                if (mark) _colliders[size_t(slot)].*mark = true;
-                Changed(uint32_t(slot));
-            }
+            if (int32_t slot = static_cast<Collider*>(c.get())->_proxy; slot >= 0) slots.push_back(uint32_t(slot));
 }
 
 // A body that comes or goes can change what the colliders at and below its object are
@@ -183,6 +191,7 @@ void PhysicsWorld::Register(Collider& c) {
     p.object = &c.gameObject();
     p.serial = _nextColliderSerial++;
     c._proxy = int32_t(slot);
+    ListColliders(c.gameObject());
     c.transform().SetWatched();
     Touched(slot);
     ResolveCollider(slot);
@@ -197,6 +206,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     p = ColliderProxy{};
     _freeColliders.push_back(slot);
     c._proxy = -1;
+    // The object may be part way through its destruction: its list is trimmed, not made again.
+    if (auto it = _collidersOf.find(&c.gameObject()); it != _collidersOf.end()) {
+        std::erase(it->second, slot);
+        if (it->second.empty()) _collidersOf.erase(it);
+    }
     Touched(slot);
 }
 

@@ -4,6 +4,7 @@
 // module; game code uses Physics, Collider and Rigidbody.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -79,12 +80,16 @@ private:
     // (relook: resolved in full; reattach: their body looked up again).
     void QueueColliders(const GameObject& object, bool detail::ColliderProxy::*mark);
     void Reattach(const GameObject& object);
+    void ListColliders(const GameObject& object);
     static void TransformMoved(Transform& t);
     static void StructureChanged(GameObject& object, bool subtree);
 
     std::vector<detail::ColliderProxy> _colliders;
     std::vector<uint32_t> _freeColliders;
     uint32_t _nextColliderSerial = 1;
+    // The registered colliders of each object that has any, in its component order: a
+    // moved Transform finds its colliders without asking each of its components.
+    std::unordered_map<const GameObject*, std::vector<uint32_t>> _collidersOf;
     std::vector<detail::BodyProxy> _bodies;
     std::vector<uint32_t> _freeBodies;
     // Colliders to look at in the next step: their Transform turned dirty, their settings

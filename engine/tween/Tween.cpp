@@ -47,6 +47,7 @@ struct TweenData {
     bool speedBased = false;
     bool started = false;
     bool dead = false;
+    bool steady = false;  // started, not ended, and of positive duration: the pass's quick step applies
     int loops = 1;  // negative: endless
     int completedLoops = 0;
     float delay = 0.0f;     // still to wait
@@ -82,6 +83,7 @@ uint64_t g_nextId = 1;
 void Retire(TweenData& t) {
     if (t.dead) return;
     t.dead = true;
+    t.steady = false;
     t.onComplete = nullptr;
     ++S().deadCount;
     // The accessor may be running right now (a setter that kills its own tween); it is
@@ -156,16 +158,16 @@ void Begin(size_t i) {
         float speed = u.duration;
         u.duration = speed > 0.0f ? SpeedDistance(u) / speed : 0.0f;
     }
+    u.steady = !u.dead && u.duration > 0.0f;
 }
 
 // a + (b - a) * t, as Vec3::LerpUnclamped has it, inlined into the per-frame pass.
 inline Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 
-// Sets the target (alive, `owner`) to the value at progress `p` of the current loop.
-// May run user code (float and alpha tweens), which may grow the tween array: `t` is
-// not used after that.
-[[gnu::always_inline]] inline void Apply(TweenData& t, Object* owner, float p, bool backward) {
-    const float e = Easing::Evaluate(t.ease, backward ? 1.0f - p : p);
+// Sets the target (alive, `owner`) to the value at eased progress `e` of the current
+// loop. May run user code (float and alpha tweens), which may grow the tween array: `t`
+// is not used after that.
+[[gnu::always_inline]] inline void ApplyEased(TweenData& t, Object* owner, float e) {
     switch (t.kind) {
         case Kind::Position: TransformOf(owner).SetPosition(LerpVector(t.from, t.to, e)); break;
         case Kind::LocalPosition: TransformOf(owner).SetLocalPosition(LerpVector(t.from, t.to, e)); break;
@@ -188,6 +190,11 @@ inline Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return 
             break;
         }
     }
+}
+
+// The same at progress `p` (uneased, of the loop's forward run).
+inline void Apply(TweenData& t, Object* owner, float p, bool backward) {
+    ApplyEased(t, owner, Easing::Evaluate(t.ease, backward ? 1.0f - p : p));
 }
 
 void Apply(size_t i, Object* owner, float p, bool backward) { Apply(S().tweens[i], owner, p, backward); }
@@ -269,21 +276,29 @@ void StepAll() {
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenData& t = s.tweens[i];
-        if (t.dead) continue;
         const float dt = dts[t.unscaled];
-        // Most frames of most tweens: started, alive, and mid-loop. That step is
-        // Advance's first branch taken directly.
-        if (t.started && t.duration > 0.0f) {
+        // Most frames of most tweens: steady, alive, and mid-loop. That step is
+        // Advance's first branch taken directly; the rest goes through Advance.
+        if (t.steady) {
             const float elapsed = t.elapsed + dt;
             if (!Time::Reached(elapsed, t.duration)) {
                 if (Object* owner = t.owner.Get()) {
                     t.elapsed = elapsed;
-                    Apply(t, owner, elapsed / t.duration, Backward(t, t.completedLoops));
+                    float p = elapsed / t.duration;
+                    if (Backward(t, t.completedLoops)) p = 1.0f - p;
+                    const float e = Easing::Evaluate(t.ease, p);
+                    // The two kinds that run on most frames are stepped without the dispatch.
+                    if (t.kind == Kind::Scale)
+                        TransformOf(owner).SetLocalScale(LerpVector(t.from, t.to, e));
+                    else if (t.kind == Kind::LocalPosition)
+                        TransformOf(owner).SetLocalPosition(LerpVector(t.from, t.to, e));
+                    else
+                        ApplyEased(t, owner, e);
                     continue;
                 }
             }
         }
-        Advance(i, dt);
+        if (!t.dead) Advance(i, dt);
     }
     Compact();
 }

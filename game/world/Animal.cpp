@@ -64,7 +64,13 @@ void Animal::Awake() {
 void Animal::Start() {
     _player = Player::getPlayer();
     StopDustParticle();
+    FollowUpdates();
 }
+
+// Most animals stand still (loose) or ride in their slot; only one on its way to a slot
+// has an Update to do, so the others are passed by. Every change of the flags goes
+// through here.
+void Animal::FollowUpdates() { SleepUpdate(!isAttached || isParented || !pivotPosition); }
 
 void Animal::Update() {
     if (!isAttached || isParented || !pivotPosition) return;
@@ -86,6 +92,7 @@ void Animal::ParentingToPivot() {
     StartCoroutine(AlignToPivot());
     isAttached = false;
     isParented = true;
+    FollowUpdates();
 }
 
 Routine Animal::AlignToPivot() {
@@ -109,6 +116,7 @@ void Animal::Reset() {
     HideRing(_circleSprite.Get());
     if (auto* collider = GetComponent<Collider>()) collider->SetEnabled(false);
     if (auto* body = GetComponent<Rigidbody>()) body->SetIsKinematic(true);
+    FollowUpdates();
 }
 
 void Animal::AddFreindAnimal(Transform& self) {
@@ -119,6 +127,7 @@ void Animal::AddFreindAnimal(Transform& self) {
     HideRing(_circleSprite.Get());
     PlayDustParticle();
     isAttached = true;
+    FollowUpdates();
 }
 
 void Animal::SetPivotToMoveHead(Transform* head) {
@@ -128,6 +137,7 @@ void Animal::SetPivotToMoveHead(Transform* head) {
     isAttached = true;
     if (auto* levels = LevelController::Instance()) speed = levels->GetCurrentLevelData().PlayerSpeed();
     StartCoroutine(ZeroLocalPositionLater());
+    FollowUpdates();
 }
 
 Routine Animal::ZeroLocalPositionLater() {
@@ -147,17 +157,20 @@ void Animal::RemoveAnimal(Transform& self) {
     }
     SetRun(0);
     StopDustParticle();
+    FollowUpdates();
 }
 
 void Animal::ResetAnimal() {
     isAttached = false;
     isParented = false;
     isCatched = false;
+    FollowUpdates();
 }
 
 void Animal::ManageStateBeforeDeath() {
     isParented = true;
     isCatched = true;
+    FollowUpdates();
 }
 
 void Animal::DelayedRotationAndDestroy() { StartCoroutine(Tumble()); }

@@ -12,7 +12,9 @@
 //   freed from a cage    false       false       false      (kept)
 //   dying                (kept)      true        true       (kept)
 //
-// The herd (Player), tractors and cages move it between roles; its own trigger makes
+// The herd (Player), tractors and cages move it between roles, always through the methods
+// below (the flags are public to read): Update runs only in the two flying roles, and
+// the methods say when that changes. Its own trigger makes
 // loose animals that it touches join the herd, kills friendly animals and breaks fences.
 #include <string>
 #include <vector>
@@ -88,6 +90,7 @@ public:
 
 private:
     void ParentingToPivot();
+    void FollowUpdates();
     void SetRun(int value);
     engine::Routine AlignToPivot();
     engine::Routine ZeroLocalPositionLater();

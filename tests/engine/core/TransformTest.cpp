@@ -132,4 +132,47 @@ TEST_F(TransformTest, SettingTheValueHeldIsNoChangeButMinusZeroIs) {
     EXPECT_TRUE(std::signbit(parent->transform().localPosition().x));
 }
 
+// A walker's step: moved, then turned toward a target. The turn sees the position the
+// move gave (rounding included) exactly as a read between the two would, under parents
+// that rotate and scale; the change is reported to a watcher once, and a read after it
+// sees the final pose.
+TEST_F(TransformTest, LookingAtATargetRightAfterAMoveSeesTheMovedPosition) {
+    struct Case {
+        Vector3 parentPosition;
+        Vector3 parentEuler;
+        Vector3 parentScale;
+        Vector3 step;
+        Vector3 target;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.1f, 0, 0.3f}, {5, 0, 5}},
+        {{3.3f, 0.1f, -7.7f}, {0, 37, 0}, {1, 1, 1}, {0.05f, 0, -0.02f}, {-4, 0, 9}},
+        {{-1.7f, 2.2f, 0.9f}, {11, -73, 5}, {1.5f, 0.7f, 2.25f}, {0.013f, 0.002f, 0.031f}, {2.5f, 1, -3}},
+    };
+    static int moved = 0;
+    auto* const heard = detail::transformMoved;
+    detail::transformMoved = [](Transform&) { ++moved; };
+    for (const Case& c : cases) {
+        auto* parent = GameObject::Create("parent");
+        parent->transform().SetPositionAndRotation(c.parentPosition, Quat::Euler(c.parentEuler));
+        parent->transform().SetLocalScale(c.parentScale);
+        Transform& walker = GameObject::Create("walker", &parent->transform())->transform();
+        Transform& reference = GameObject::Create("reference", &parent->transform())->transform();
+        walker.SetWatched();
+        for (int i = 0; i < 30; ++i) {
+            const Vector3 next = walker.position() + c.step;
+            reference.SetPosition(next);
+            reference.SetRotation(Quat::LookRotation(c.target - reference.position()));
+            (void)walker.version();
+            moved = 0;
+            walker.SetPosition(next);
+            walker.LookAt(c.target);
+            EXPECT_EQ(moved, 1);
+            EXPECT_TRUE(SameBits(walker.localToWorldMatrix(), reference.localToWorldMatrix())) << i;
+            EXPECT_EQ(walker.localRotation(), reference.localRotation()) << i;
+        }
+    }
+    detail::transformMoved = heard;
+}
+
 }  // namespace

@@ -192,6 +192,30 @@ TEST_F(PhysicsTest, CollidersOfOneObjectOrBodyNeverPair) {
     EXPECT_TRUE(log.empty());
 }
 
+// Every collider of a moved object follows it, the later ones too, and one switched
+// off and on again as well.
+TEST_F(PhysicsTest, EveryColliderOfAMovedObjectFollowsIt) {
+    Sphere("Zone", Vector3(13, 0, 0), 1.0f, true);
+    GameObject* mover = Sphere("Mover", Vector3(0.0f), 0.5f, false);
+    auto* far = mover->AddComponent<BoxCollider>(BoxColliderSettings{.center = {3, 0, 0}, .size = {1, 1, 1}});
+    mover->AddComponent<SphereCollider>(SphereColliderSettings{.center = {-3, 0, 0}, .radius = 0.5f});
+    RunSteps(1);
+    EXPECT_TRUE(At(1).empty());
+    mover->transform().SetPosition(Vector3(10, 0, 0));  // only the box (at 13) reaches the zone
+    RunSteps(1);
+    EXPECT_EQ(At(2), (Lines{"enter Zone Mover", "enter Mover Zone"}));
+    far->SetEnabled(false);
+    mover->transform().SetPosition(Vector3(0.0f));
+    RunSteps(1);
+    far->SetEnabled(true);
+    mover->transform().SetPosition(Vector3(16, 0, 0));  // now only the last sphere (at 13) does
+    RunSteps(1);
+    EXPECT_EQ(At(4), (Lines{"enter Zone Mover", "enter Mover Zone"}));
+    mover->transform().SetPosition(Vector3(10, 0, 0));  // and the box again, after it came back
+    RunSteps(1);
+    EXPECT_EQ(At(5), (Lines{"exit Zone Mover", "exit Mover Zone", "enter Zone Mover", "enter Mover Zone"}));
+}
+
 // ---- hooks that change the world -------------------------------------------------------
 
 struct HookCase {
