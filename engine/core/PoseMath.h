@@ -2,6 +2,8 @@
 // The few pose operations a transform does on every change, four lanes at a time. Each
 // gives the same floats, bit for bit, as the glm expression named beside it: the same
 // operations in the same order per lane, only packed (no fused or reordered arithmetic).
+#include <cmath>
+
 #include "engine/math/Math.h"
 
 #if defined(__SSE2__)
