@@ -42,10 +42,10 @@ constexpr int kAnimalKinds = 18;  // the kinds a report lists as unlocked
 // What costs the herd an animal (or the round) when the head runs into it, with the
 // room the bot keeps from it beyond its own size.
 struct HazardKind {
-    const char* tag;
+    std::string_view tag;
     float margin;
 };
-constexpr const char* kChaserTag = "Tractor";
+constexpr std::string_view kChaserTag = "Tractor";
 constexpr HazardKind kHazards[] = {
     {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {kChaserTag, 3.5f}, {"Cage", 1.0f},
 };
@@ -334,7 +334,7 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
             if (go.IsDestroyPending()) return;
             for (const HazardKind& h : kHazards)
                 if (go.CompareTag(h.tag)) {
-                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin, std::string_view(h.tag) == kChaserTag});
+                    _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h.margin, h.tag == kChaserTag});
                     return;
                 }
         });
