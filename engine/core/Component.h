@@ -87,6 +87,8 @@ protected:
     // (false): the engine then passes it by without a call. It keeps its place in the
     // update order, so waking before its turn still updates it in that frame.
     void SleepUpdate(bool asleep);
+    // The same for LateUpdate.
+    void SleepLateUpdate(bool asleep);
 
 private:
     friend class GameObject;
@@ -101,6 +103,7 @@ private:
     bool _destroyPending = false;
     bool _destroyed = false;
     bool _updateAsleep = false;
+    bool _lateAsleep = false;
     int32_t _listIndex[3] = {-1, -1, -1};  // positions in the Update / FixedUpdate / LateUpdate lists
     int32_t _allIndex = -1;                 // position in the list of all components
     std::vector<uint32_t> _routines;        // running routine records owned by this component

@@ -58,6 +58,7 @@ void EngineAccess::RefreshActive(GameObject* go, bool parentActive) {
     bool now = go->_activeSelf && parentActive;
     if (now == go->_activeInHierarchy) return;
     go->_activeInHierarchy = now;
+    detail::TreeChanged(*go);
     auto& w = W();
     // Index loop: hooks may add components to this object.
     for (size_t i = 0; i < go->_components.size(); ++i) {
@@ -112,6 +113,7 @@ void EngineAccess::TearDown(GameObject* go) {
 
 void EngineAccess::DestroyNow(GameObject* go) {
     if (!go || go->_destroying) return;
+    detail::TreeChanged(*go);
     TearDown(go);
     // Take ownership out of the parent or the scene, then free the subtree.
     OwnedObjects* container = nullptr;
@@ -131,6 +133,7 @@ void EngineAccess::DestroyNow(Component* c) {
     if (!c || c->_destroyed) return;
     GameObject* go = c->_gameObject;
     c->_destroyPending = true;
+    detail::TreeChanged(*go, c);
     Disable(c);
     c->StopAllCoroutines();
     if (c->_awoken && (c->_hooks & Hook::OnDestroy)) InvokeGuarded(c, &Component::OnDestroy, "OnDestroy");
@@ -159,6 +162,7 @@ bool Component::CompareTag(std::string_view t) const { return _gameObject->Compa
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
+    detail::TreeChanged(*_gameObject, this);
     if (_destroyed || !_awoken || !_gameObject->activeInHierarchy()) return;
     if (value)
         EngineAccess::Enable(this);
@@ -220,6 +224,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
     w.all.push_back(raw);
     if (_components.empty()) _components.reserve(4);  // one allocation for the usual two or three
     _components.push_back(std::move(c));
+    detail::TreeChanged(*this, raw);
     if (!_activeInHierarchy || _destroying) return;
     if (w.constructionDepth > 0)
         w.pendingAwake.emplace_back(raw);
@@ -323,6 +328,7 @@ void Destroy(GameObject* go, float delay) {
     if (go->_destroyPending) return;
     go->_destroyPending = true;
     if (detail::structureChanged) detail::structureChanged(*go, true);
+    detail::TreeChanged(*go);
     w.destroyObjects.emplace_back(go);
 }
 
@@ -336,6 +342,7 @@ void Destroy(Component* c, float delay) {
     if (c->_destroyPending) return;
     c->_destroyPending = true;
     if (detail::structureChanged) detail::structureChanged(c->gameObject(), false);
+    detail::TreeChanged(c->gameObject(), c);
     w.destroyComponents.emplace_back(c);
 }
 

@@ -189,6 +189,16 @@ const std::vector<Component*>& AllComponents();
 // destruction with its children (`subtree` true) or one of its components (false);
 // set by the module that keeps something derived from those facts.
 inline void (*structureChanged)(GameObject& object, bool subtree) = nullptr;
+// Hears a change of what the object tree holds or how it is ordered: an object
+// (`component` none) moved to another parent or sibling place, turned active or
+// inactive, marked for destruction or destroyed (a whole subtree is told at its top;
+// an object made has nothing yet); a component added, enabled, disabled, marked for
+// destruction or destroyed. Set by the module that keeps something derived from the
+// tree.
+inline void (*treeChanged)(GameObject& object, const Component* component) = nullptr;
+inline void TreeChanged(GameObject& object, const Component* component = nullptr) {
+    if (treeChanged) treeChanged(object, component);
+}
 }
 
 

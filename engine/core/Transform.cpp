@@ -68,6 +68,7 @@ void Transform::SetSiblingIndex(int index) {
     auto item = std::move(c[size_t(cur)]);
     c.erase(c.begin() + cur);
     c.insert(c.begin() + index, std::move(item));
+    detail::TreeChanged(*_gameObject);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -91,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (it == from.end()) return;
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
+    detail::TreeChanged(*_gameObject);  // still under the parent it leaves
 
     detail::SceneData* scene = _gameObject->_scene;
     if (newParent) {
@@ -100,6 +102,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         detail::SceneOf(scene->handle)->roots.push_back(std::move(self));
     }
     _parent = newParent;
+    detail::TreeChanged(*_gameObject);  // under the parent it joined
     if (scene != _gameObject->_scene) EngineAccess::SetScene(_gameObject, scene);
 
     if (worldPositionStays) {

@@ -62,7 +62,8 @@ void EngineAccess::InvokeGuarded(Component* c, void (Component::*hook)(), std::s
 namespace engine::detail {
 namespace {
 bool Skipped(const HookList& list, const Component* c) {
-    return !EngineAccess::Started(c) || (&list == &W().update && EngineAccess::UpdateAsleep(c));
+    return !EngineAccess::Started(c) || (&list == &W().update && EngineAccess::UpdateAsleep(c)) ||
+           (&list == &W().late && EngineAccess::LateAsleep(c));
 }
 }  // namespace
 
@@ -128,6 +129,12 @@ void Component::SleepUpdate(bool asleep) {
     if (_updateAsleep == asleep) return;
     _updateAsleep = asleep;
     detail::W().update.Refresh(this);
+}
+
+void Component::SleepLateUpdate(bool asleep) {
+    if (_lateAsleep == asleep) return;
+    _lateAsleep = asleep;
+    detail::W().late.Refresh(this);
 }
 
 void EngineAccess::MarkStarted(Component* c) {

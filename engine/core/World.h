@@ -24,7 +24,7 @@ struct SceneData {
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
 // pass, so a pass never sees its list shift under it. Each entry says whether a pass
-// skips it (a hole, a component not started yet, or one asleep in the update list), so
+// skips it (a hole, a component not started yet, or one asleep in that list), so
 // that a pass calls exactly the entries not skipped without touching the others.
 struct HookList {
     struct Entry {
@@ -112,6 +112,7 @@ struct EngineAccess {
     static int32_t& ListIndex(Component* c, int slot) { return c->_listIndex[slot]; }
     static int32_t& AllIndex(Component* c) { return c->_allIndex; }
     static bool UpdateAsleep(const Component* c) { return c->_updateAsleep; }
+    static bool LateAsleep(const Component* c) { return c->_lateAsleep; }
 };
 
 }  // namespace engine

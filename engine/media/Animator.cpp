@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -28,6 +31,97 @@ void CallAll(std::vector<F> handlers, A... args) {
         if (h) h(args...);
 }
 }  // namespace
+
+// The frames that sleeping animators owe their state time: each frame's scaled and
+// unscaled deltas, recorded in the tweens phase (just before LateUpdate) while any
+// animator sleeps. A sleeper adds them up only when its time is read or it wakes (most
+// are destroyed first); past kMaxFrames (9 minutes at 60 frames a second, 256 KiB)
+// every sleeper is settled and the log starts over.
+struct AnimatorSleep {
+    static constexpr size_t kMaxFrames = size_t(1) << 15;
+    struct Deltas {
+        float scaled, unscaled;
+    };
+    std::vector<Deltas> frames;
+    int first = 0;  // the frame number of frames[0]
+    int last = -1;  // the last frame recorded
+    std::vector<Ref<Animator>> sleepers;  // every animator that slept since the last start over
+    Scoped phase = Engine::AddPhase(Phase::Tweens, &Record);
+
+    static AnimatorSleep& Get() { return PerRun<AnimatorSleep>::Get(); }
+    static void Record() {
+        AnimatorSleep& s = Get();
+        if (s.sleepers.empty()) return;
+        if (s.frames.size() >= kMaxFrames) StartOver(s);
+        const int frame = Time::frameCount();
+        if (s.frames.empty()) s.first = frame;
+        s.frames.push_back({Time::deltaTime(), Time::unscaledDeltaTime()});
+        s.last = frame;
+    }
+    static void StartOver(AnimatorSleep& s) {
+        for (const Ref<Animator>& r : s.sleepers)
+            if (Animator* a = r.Get()) a->Settle();
+        s.frames.clear();
+        std::erase_if(s.sleepers, [](const Ref<Animator>& r) {
+            Animator* a = r.Get();
+            if (a && !a->_asleep) a->_registered = false;
+            return !a || !a->_asleep;
+        });
+    }
+};
+
+void Animator::Sleep() {
+    AnimatorSleep& s = AnimatorSleep::Get();
+    _asleep = true;
+    _countedFrame = Time::frameCount();
+    if (!_registered) {
+        s.sleepers.emplace_back(this);
+        _registered = true;
+    }
+    SleepLateUpdate(true);
+}
+
+void Animator::Wake() {
+    Settle();
+    _asleep = false;
+    _held = false;
+    SleepLateUpdate(false);
+}
+
+void Animator::Settle() const {
+    if (!_asleep) return;
+    const AnimatorSleep& s = AnimatorSleep::Get();
+    // A disabled sleeper owes only the frames up to its disabling.
+    const int through = _held ? std::min(_heldAfter, s.last) : s.last;
+    const bool unscaled = _updateMode == AnimatorUpdateMode::UnscaledTime;
+    for (int f = std::max(_countedFrame + 1, s.first); f <= through && !s.frames.empty(); ++f) {
+        const AnimatorSleep::Deltas& d = s.frames[size_t(f - s.first)];
+        _stateTime += (unscaled ? d.unscaled : d.scaled) * _speed;
+    }
+    _countedFrame = std::max(_countedFrame, through);
+}
+
+void Animator::OnDisable() {
+    if (!_asleep) return;
+    _held = true;
+    _heldAfter = AnimatorSleep::Get().last;
+}
+
+void Animator::OnEnable() {
+    if (!_held) return;
+    Settle();
+    // The frames spent disabled count for nothing.
+    _held = false;
+    _countedFrame = std::max(_countedFrame, AnimatorSleep::Get().last);
+}
+
+void Animator::LateUpdate() {
+    const float seconds =
+        _updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    // Woken earlier in this frame's pass, a sleeper has already counted this frame.
+    Step(seconds, _countedFrame != Time::frameCount());
+    if (_quiet) Sleep();
+}
 
 Animator::Param* Animator::Find(std::string_view name) {
     for (auto& p : _params)
@@ -54,7 +148,7 @@ bool Animator::HasState(std::string_view name) const {
 bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
 
 Animator::Param& Animator::Declare(const std::string& name, AnimatorParameterType type, float value) {
-    _quiet = false;
+    Stir();
     if (Param* p = Find(name)) {
         if (p->type != type)
             Log::Warning("Animator on '" + gameObject().name() + "': parameter '" + name + "' is already " +
@@ -88,7 +182,7 @@ Animator::Param* Animator::Expect(std::string_view name, AnimatorParameterType t
 }
 
 void Animator::AddState(const std::string& name) {
-    _quiet = false;
+    Stir();
     if (!FindState(name)) _states.push_back({name, {}, {}});
 }
 
@@ -178,7 +272,7 @@ void Animator::Play(std::string_view state) {
         return;
     }
     _pendingPlay = std::string(state);
-    _quiet = false;
+    Stir();
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -204,8 +298,13 @@ void Animator::Enter(const std::string& state) {
 }
 
 void Animator::Evaluate(float seconds) {
+    if (_asleep) Wake();
+    Step(seconds, true);
+}
+
+void Animator::Step(float seconds, bool countTime) {
     if (_quiet) {
-        _stateTime += seconds * _speed;
+        if (countTime) _stateTime += seconds * _speed;
         return;
     }
     _acted = false;
@@ -215,7 +314,7 @@ void Animator::Evaluate(float seconds) {
         Enter(next);
     } else if (_current.empty() && !_states.empty()) {
         Enter(_states.front().name);
-    } else {
+    } else if (countTime) {
         _stateTime += seconds * _speed;
     }
 

@@ -15,7 +15,9 @@
 //      which are then used up. A trigger that nothing uses stays set until
 //      ResetTrigger.
 // State and parameters survive disabling; a disabled or inactive animator does not
-// update.
+// update. An update that can only count the state's time puts the animator to sleep
+// until something changes: it is then passed by, and its state time is brought up to
+// date, frame by frame as the updates would have, when it is read or changed.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,24 +97,27 @@ public:
     const std::string& currentState() const { return _current; }
     bool IsInState(std::string_view state) const { return _current == state; }
     // Seconds (× speed) since the current state was entered.
-    float stateTime() const { return _stateTime; }
+    float stateTime() const {
+        Settle();
+        return _stateTime;
+    }
     float speed() const { return _speed; }
-    void SetSpeed(float s) { _speed = s; }
+    void SetSpeed(float s) {
+        Settle();
+        _speed = s;
+    }
     AnimatorUpdateMode updateMode() const { return _updateMode; }
-    void SetUpdateMode(AnimatorUpdateMode m) { _updateMode = m; }
+    void SetUpdateMode(AnimatorUpdateMode m) {
+        Settle();
+        _updateMode = m;
+    }
 
     // One update of the state machine by `seconds` (what LateUpdate does each frame).
     void Evaluate(float seconds);
 
-    void LateUpdate() override {
-        const float seconds =
-            _updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-        // A quiet update only counts time (as Evaluate would): most animators, most frames.
-        if (_quiet)
-            _stateTime += seconds * _speed;
-        else
-            Evaluate(seconds);
-    }
+    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Param {
@@ -138,23 +143,40 @@ private:
     State* FindState(std::string_view name);
     bool Holds(const AnimatorCondition& c) const;
     void Enter(const std::string& state);
+    // The update proper; `countTime` false when this frame's time is already counted.
+    void Step(float seconds, bool countTime);
+    // Ends a quiet spell: the next update acts again (a sleeping animator wakes).
+    void Stir() {
+        _quiet = false;
+        if (_asleep) Wake();
+    }
     // Sets a parameter's value; any setter call may end a quiet spell.
     void Change(float& slot, float value) {
         slot = value;
-        _quiet = false;
+        Stir();
     }
+    void Sleep();
+    void Wake();
+    // Adds the time of the frames slept through since the last settling.
+    void Settle() const;
+    friend struct AnimatorSleep;
 
     std::vector<State> _states;
     std::vector<Param> _params;
     std::vector<AnimatorTransition> _transitions;
     std::string _current;
     std::string _pendingPlay;
-    float _stateTime = 0.0f;
+    mutable float _stateTime = 0.0f;
     float _speed = 1.0f;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     bool _acted = false;         // this update entered a state, notified or used a trigger
     bool _quiet = false;         // the next update can only count time
     bool _waitsForTime = false;  // a transition has an exit time
+    bool _asleep = false;        // passed by in LateUpdate; its time is counted by Settle
+    bool _held = false;          // asleep and disabled: no frame counts until enabled again
+    bool _registered = false;    // in the list of sleepers
+    mutable int _countedFrame = -1;  // the last frame whose time _stateTime holds, when asleep or just woken
+    int _heldAfter = -1;             // when held: the last frame before it was disabled
 };
 
 }  // namespace engine

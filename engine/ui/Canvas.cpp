@@ -71,22 +71,40 @@ void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     });
 }
 
-// A canvas that comes or goes changes where the trees above and below it start.
-Canvas::Canvas() { UILayout::Invalidate(); }
+// A canvas that comes or goes changes where the trees above and below it start, and
+// what a raycast meets in what order.
+Canvas::Canvas() {
+    UILayout::Invalidate();
+    UILayout::TargetsChanged();
+}
 
-Canvas::~Canvas() { UILayout::Invalidate(); }
+Canvas::~Canvas() {
+    UILayout::Invalidate();
+    UILayout::TargetsChanged();
+}
 
-void Canvas::OnDestroy() { UILayout::Invalidate(); }
+void Canvas::OnDestroy() {
+    UILayout::Invalidate();
+    UILayout::TargetsChanged();
+}
 
 void Canvas::Awake() { RectTransform::Of(gameObject()); }
+
+void Canvas::SetSortingOrder(int order) {
+    if (_sortingOrder == order) return;
+    _sortingOrder = order;
+    UILayout::TargetsChanged();
+}
 
 void Canvas::OnEnable() {
     _enableSerial = ++g_serial;
     Enabled().emplace_back(this);
+    UILayout::TargetsChanged();
 }
 
 void Canvas::OnDisable() {
     std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
+    UILayout::TargetsChanged();
 }
 
 // A scaler that comes or goes changes its canvas's factor.

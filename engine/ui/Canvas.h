@@ -16,7 +16,7 @@ public:
     ~Canvas() override;
 
     int sortingOrder() const { return _sortingOrder; }
-    void SetSortingOrder(int order) { _sortingOrder = order; }
+    void SetSortingOrder(int order);
 
     // Screen pixels per canvas unit: from a CanvasScaler on the same object when there
     // is one, otherwise the factor set here (default 1).

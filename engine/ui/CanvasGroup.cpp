@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine {
 namespace {
@@ -30,6 +31,18 @@ void ForEachGroup(const GameObject& go, F&& visit) {
 }  // namespace
 
 void CanvasGroup::SetAlpha(float a) { _alpha = std::isnan(a) ? 0.0f : Mathf::Clamp01(a); }
+
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+    if (_blocksRaycasts == v) return;
+    _blocksRaycasts = v;
+    UILayout::TargetsChanged();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+    if (_ignoreParentGroups == v) return;
+    _ignoreParentGroups = v;
+    UILayout::TargetsChanged();
+}
 
 float EffectiveAlpha(const GameObject& go) {
     float a = 1.0f;

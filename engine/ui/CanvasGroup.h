@@ -15,9 +15,9 @@ public:
     bool interactable() const { return _interactable; }
     void SetInteractable(bool v) { _interactable = v; }
     bool blocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool v) { _blocksRaycasts = v; }
+    void SetBlocksRaycasts(bool v);
     bool ignoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool v) { _ignoreParentGroups = v; }
+    void SetIgnoreParentGroups(bool v);
 
 private:
     float _alpha = 1.0f;

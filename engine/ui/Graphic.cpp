@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine {
 
@@ -31,6 +32,12 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::Awake() { RectTransform::Of(gameObject()); }
+
+void Graphic::SetRaycastTarget(bool v) {
+    if (_raycastTarget == v) return;
+    _raycastTarget = v;
+    UILayout::TargetsChanged();
+}
 
 SpritePtr MakeSprite(std::shared_ptr<Texture> texture, std::string name) {
     auto s = std::make_shared<Sprite>();

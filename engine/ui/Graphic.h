@@ -24,7 +24,7 @@ public:
     const Color& color() const { return _color; }
     void SetColor(const Color& c) { _color = c; }
     bool raycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool v) { _raycastTarget = v; }
+    void SetRaycastTarget(bool v);
 
     virtual GraphicKind kind() const = 0;
 

@@ -182,6 +182,18 @@ UINode UILayout::Resolve(const Transform& t) {
     return n;
 }
 
+Rect UILayout::ScreenRectNow(const RectTransform& rt) {
+    const RectTransform::Resolved& r = rt._resolved;
+    if (rt.Stamped()) return r.node.ScreenRect();
+    const UINode n = Resolve(rt.transform());
+    // Resolve remembered the node under a canvas (and found it to hold): stamp it, as
+    // Resolve does for the nodes it passes on its way down.
+    if (r.epoch == epoch() && r.root.canvas && r.node.origin == n.origin && r.node.scale == n.scale &&
+        r.node.rect == n.rect)
+        rt.Stamp(r.root);
+    return n.ScreenRect();
+}
+
 // ---- RectTransform -------------------------------------------------------------------
 
 RectTransform::RectTransform() = default;

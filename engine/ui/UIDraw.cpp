@@ -8,38 +8,23 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
 
 namespace engine {
 namespace {
 
-// What the walk reads of a component, found from its dynamic type once per type (the
-// answer depends on nothing else) and kept in a small table indexed by the type's
-// identity, like GameObject's own type checks. Main thread only, like the walk.
-enum : uint8_t { kGraphic = 1, kGroup = 2, kMask = 4 };
-inline uint8_t KindsOf(const Component* c) {
-    struct Known {
-        const std::type_info* type = nullptr;
-        uint8_t kinds = 0;
-    };
-    static std::array<Known, 64> known;
-    const std::type_info* type = &typeid(*c);
-    Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) % known.size()];
-    if (k.type != type) {
-        uint8_t kinds = 0;
-        if (dynamic_cast<const Graphic*>(c)) kinds |= kGraphic;
-        if (dynamic_cast<const CanvasGroup*>(c)) kinds |= kGroup;
-        if (dynamic_cast<const RectMask2D*>(c)) kinds |= kMask;
-        k = {type, kinds};
-    }
-    return k.kinds;
-}
+constexpr uint8_t kGraphic = UIKinds::kGraphic, kGroup = UIKinds::kGroup, kMask = UIKinds::kMask,
+                  kPlaced = UIKinds::kPlaced;
+inline uint8_t KindsOf(const Component* c) { return UIKinds::Of(c); }
 
 struct Walk {
     std::vector<UIElement>& out;
     int order = 0;
     UIRoot root;               // of the canvas being walked
     bool targetsOnly = false;  // only what a raycast can hit
+    std::vector<UIClip>* clips = nullptr;  // when given, the masks met, for a cache of the walk
+    bool allPlaced = true;                 // every object walked has a RectTransform
 
     struct State {
         UINode node;
@@ -47,6 +32,7 @@ struct Walk {
         bool blocks = true;
         bool clipped = false;
         Rect clip;
+        int clipIndex = -1;   // in `clips`
         uint64_t serial = 0;  // of the node, for its children
     };
 
@@ -65,6 +51,7 @@ struct Walk {
             all |= k;
         }
         auto kindsAt = [&](size_t i) { return i < kKnown ? kindsHere[i] : KindsOf(components[i].get()); };
+        if (!(all & kPlaced)) allPlaced = false;
         if (all & kGroup) {
             // The groups on this object; one that ignores its parents starts afresh.
             for (size_t i = 0; i < components.size(); ++i) {
@@ -90,6 +77,10 @@ struct Walk {
             if (auto* m = (all & kMask) ? go.GetComponent<RectMask2D>() : nullptr; m && m->enabled()) {
                 st.clip = st.clipped ? st.clip.Intersect(screen) : screen;
                 st.clipped = true;
+                if (clips) {
+                    clips->push_back({go.GetComponent<RectTransform>(), st.clipIndex});
+                    st.clipIndex = int(clips->size()) - 1;
+                }
             }
             if ((all & kGraphic) && (st.blocks || !targetsOnly)) {
                 for (size_t i = 0; i < components.size(); ++i) {
@@ -105,6 +96,7 @@ struct Walk {
                     e.blocksRaycasts = st.blocks;
                     e.clipped = st.clipped;
                     e.clip = st.clip;
+                    e.clipIndex = st.clipIndex;
                     e.sortingOrder = order;
                 }
             }
@@ -120,9 +112,10 @@ struct Walk {
     }
 };
 
-void Collect(std::vector<UIElement>& out, bool targetsOnly) {
+bool Collect(std::vector<UIElement>& out, bool targetsOnly, std::vector<UIClip>* clips = nullptr) {
     out.clear();
-    Walk walk{out, 0, {}, targetsOnly};
+    if (clips) clips->clear();
+    Walk walk{out, 0, {}, targetsOnly, clips};
     static thread_local std::vector<Canvas*> canvases;  // reused: this runs every frame
     Canvas::RootCanvasesInDrawOrder(canvases);
     for (Canvas* canvas : canvases) {
@@ -137,13 +130,31 @@ void Collect(std::vector<UIElement>& out, bool targetsOnly) {
         walk.order = canvas->sortingOrder();
         walk.Visit(canvas->gameObject(), st);
     }
+    return walk.allPlaced;
 }
 
 }  // namespace
 
+std::array<UIKinds::Known, 256> UIKinds::_known;
+
+uint8_t UIKinds::Learn(const Component* c, Known& k) {
+    uint8_t kinds = 0;
+    if (dynamic_cast<const Graphic*>(c)) kinds |= kGraphic;
+    if (dynamic_cast<const CanvasGroup*>(c)) kinds |= kGroup;
+    if (dynamic_cast<const RectMask2D*>(c)) kinds |= kMask;
+    if (dynamic_cast<const RectTransform*>(c)) kinds |= kPlaced;
+    if (dynamic_cast<const Canvas*>(c)) kinds |= kCanvas;
+    k = {&typeid(*c), kinds};
+    return kinds;
+}
+
 void CollectUIElements(std::vector<UIElement>& out) { Collect(out, false); }
 
 void CollectRaycastTargets(std::vector<UIElement>& out) { Collect(out, true); }
+
+bool CollectRaycastTargets(std::vector<UIElement>& out, std::vector<UIClip>& clips) {
+    return Collect(out, true, &clips);
+}
 
 void CollectUIDrawList(std::vector<UIDrawItem>& out) {
     out.clear();

@@ -7,7 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
 
 namespace engine {
@@ -33,6 +37,72 @@ struct RouterState {
 
 // Per run: pointers of an earlier run point at objects that are gone.
 RouterState& R() { return PerRun<RouterState>::Get(); }
+
+bool IsUIObject(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (UIKinds::Of(c.get())) return true;
+    return false;
+}
+
+// A change in the object tree concerns what a raycast can hit when it is made to a
+// component that places, draws, groups, clips or roots UI, or to a UI object (one with
+// such a component, or a child of one). An object without a RectTransform deeper in
+// the UI is not recognised, so while the UI holds one the targets are walked at every
+// hit.
+void UITreeChanged(GameObject& go, const Component* c) {
+    if (c) {
+        if (UIKinds::Of(c)) UILayout::TargetsChanged();
+        return;
+    }
+    const Transform* parent = go.transform().parent();
+    if (IsUIObject(go) || (parent && IsUIObject(parent->gameObject()))) UILayout::TargetsChanged();
+}
+
+// What a raycast can hit, kept between hits. The walk of the UI is taken again only
+// when the tree or the raycast settings changed since (UILayout::targets()); in
+// between, only the rectangles are brought up to date, from the layout's remembered
+// nodes, so a hit answers exactly as a walk would.
+struct RaycastTargets {
+    uint64_t walkedAt = 0;  // UILayout::targets() at the last walk; 0: none yet
+    bool walkEveryTime = false;
+    std::vector<UIElement> elements;
+    struct Placed {
+        Ref<Graphic> graphic;  // to notice a graphic gone
+        const RectTransform* rect = nullptr;
+    };
+    std::vector<Placed> placed;  // per element
+    std::vector<UIClip> clips;
+    std::vector<Rect> clipRects;  // per clip, as of the last hit
+
+    RaycastTargets() { detail::treeChanged = &UITreeChanged; }
+    ~RaycastTargets() { detail::treeChanged = nullptr; }
+
+    void Walk() {
+        walkEveryTime = !CollectRaycastTargets(elements, clips);
+        walkedAt = UILayout::targets();
+        if (walkEveryTime) return;
+        placed.clear();
+        for (const UIElement& e : elements) placed.push_back({e.graphic, e.graphic->GetComponent<RectTransform>()});
+        clipRects.resize(clips.size());
+        walkEveryTime = std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return !p.rect; }) ||
+                        std::any_of(clips.begin(), clips.end(), [](const UIClip& c) { return !c.rect; });
+    }
+    // Brings the rectangles up to date; false when the walk must be taken again.
+    bool Refresh() {
+        if (walkEveryTime || walkedAt != UILayout::targets()) return false;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            const Rect r = UILayout::ScreenRectNow(*clips[i].rect);
+            clipRects[i] = clips[i].parent >= 0 ? clipRects[size_t(clips[i].parent)].Intersect(r) : r;
+        }
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (!placed[i].graphic) return false;
+            UIElement& e = elements[i];
+            e.rect = UILayout::ScreenRectNow(*placed[i].rect);
+            if (e.clipIndex >= 0) e.clip = clipRects[size_t(e.clipIndex)];
+        }
+        return true;
+    }
+};
 
 // The active, enabled components of `go` that implement I. Collected first, so that a
 // handler that adds or removes components does not disturb the walk.
@@ -105,8 +175,9 @@ void EndPress(PointerState& st) {
 }  // namespace
 
 GameObject* UIInput::Hit(Vector2 pos) {
-    static thread_local std::vector<UIElement> elements;  // reused between calls
-    CollectRaycastTargets(elements);
+    RaycastTargets& targets = PerRun<RaycastTargets>::Get();
+    if (!targets.Refresh()) targets.Walk();
+    const std::vector<UIElement>& elements = targets.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
         if (!it->rect.Contains(pos) || (it->clipped && !it->clip.Contains(pos))) continue;

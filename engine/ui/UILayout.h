@@ -75,20 +75,54 @@ struct UILayout {
     static void Changed() { ++_generation; }
     static uint64_t generation() { return _generation; }
 
+    // Rises whenever what a raycast can hit may have changed, apart from where things
+    // are: the object tree of the UI, a graphic's raycast flag, a canvas group's raycast
+    // settings, the canvases and their order. It only rises, like the epoch.
+    static void TargetsChanged() { ++_targets; }
+    static uint64_t targets() { return _targets; }
+
+    // The object's rectangle on the screen now: its remembered node while that is known
+    // to hold, else laid out afresh (and then known to hold until something changes).
+    static Rect ScreenRectNow(const RectTransform& rt);
+
 private:
     // Child() with the child's RectTransform already looked up (none: a plain Transform).
     static UINode Place(const UINode& parent, const Transform& child, const RectTransform* rt);
     static inline uint64_t _epoch = 1;
     static inline uint64_t _generation = 1;
+    static inline uint64_t _targets = 1;
 };
 
 }  // namespace engine
 
+#include <array>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
+class Component;
 class Graphic;
+
+// What a component is to the UI's walks, found from its dynamic type once per type
+// (the answer depends on nothing else) and kept in a table indexed by the type's
+// identity, like GameObject's own type checks. Main thread only.
+struct UIKinds {
+    enum : uint8_t { kGraphic = 1, kGroup = 2, kMask = 4, kPlaced = 8, kCanvas = 16 };
+    static uint8_t Of(const Component* c) {
+        const std::type_info* type = &typeid(*c);
+        Known& k = _known[(reinterpret_cast<uintptr_t>(type) >> 4) % _known.size()];
+        return k.type == type ? k.kinds : Learn(c, k);
+    }
+
+private:
+    struct Known {
+        const std::type_info* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    static uint8_t Learn(const Component* c, Known& k);
+    static std::array<Known, 256> _known;
+};
 
 // One graphic as the canvas tree places it, in draw order.
 struct UIElement {
@@ -99,7 +133,15 @@ struct UIElement {
     bool blocksRaycasts = true;  // every canvas group above lets raycasts hit
     bool clipped = false;
     Rect clip;
+    int clipIndex = -1;  // the innermost mask's entry in the walk's clips, when recorded
     int sortingOrder = 0;
+};
+
+// A mask the raycast walk met: the object whose rectangle clips, and the mask above it
+// (an index into the same list, -1 for none). Parents come before their children.
+struct UIClip {
+    const RectTransform* rect = nullptr;
+    int parent = -1;
 };
 
 // Every enabled graphic on an active object of the enabled root canvases, bottom first.
@@ -107,5 +149,8 @@ void CollectUIElements(std::vector<UIElement>& out);
 // The same walk, keeping only what a raycast can hit (raycast targets that every canvas
 // group above lets through), in the same order.
 void CollectRaycastTargets(std::vector<UIElement>& out);
+// The same, also recording the masks met in `clips` (UIElement::clipIndex points into
+// it). Returns whether every object walked has a RectTransform.
+bool CollectRaycastTargets(std::vector<UIElement>& out, std::vector<UIClip>& clips);
 
 }  // namespace engine

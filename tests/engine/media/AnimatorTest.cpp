@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,56 @@ TEST_F(AnimatorTest, ChangesAfterQuietSpellsAreActedOn) {
     RunFrames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"enter Idle", "open", "enter Run", "enter Idle", "enter Run", "poke"}));
     EXPECT_NEAR(animator->stateTime(), 1.0f + 1.0f / 60.0f, 1e-4f);
+}
+
+// A quiet animator sleeps through its updates; whatever happens meanwhile (reads, a
+// new speed or clock, the game paused, the animator disabled, more frames than the
+// sleepers' log keeps), its state time is the one that counting every frame gives,
+// bit for bit, and a change still takes effect in that frame's update.
+TEST_F(AnimatorTest, ASleepingAnimatorCountsItsTimeAsEveryUpdateWould) {
+    animator->AddState("Idle");
+    animator->AddTrigger("Poke");
+    animator->OnTrigger("Poke", Note("poke"));
+    RunFrames(2);
+    float expected = animator->stateTime();
+    bool enabled = true;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            RunFrames(1);
+            if (!enabled) continue;
+            const float dt = animator->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                                        : Time::deltaTime();
+            expected += dt * animator->speed();
+        }
+    };
+    struct Spell {
+        const char* what;
+        std::function<void()> before;
+        int frames;
+    };
+    const Spell spells[] = {
+        {"quiet", [] {}, 30},
+        {"read now and then", [&] { (void)animator->stateTime(); }, 7},
+        {"faster", [&] { animator->SetSpeed(2.5f); }, 40},
+        {"slow motion", [] { Time::SetTimeScale(0.3f); }, 25},
+        {"paused", [] { Time::SetTimeScale(0.0f); }, 20},
+        {"paused on real time", [&] { animator->SetUpdateMode(AnimatorUpdateMode::UnscaledTime); }, 20},
+        {"disabled", [&] { animator->SetEnabled(false); enabled = false; }, 15},
+        {"enabled again", [&] { animator->SetEnabled(true); enabled = true; }, 15},
+        {"back on game time", [&] { Time::SetTimeScale(1.0f); animator->SetUpdateMode(AnimatorUpdateMode::Normal); }, 10},
+        {"longer than the log", [] {}, 33000},
+    };
+    for (const Spell& spell : spells) {
+        SCOPED_TRACE(spell.what);
+        spell.before();
+        frames(spell.frames);
+        EXPECT_EQ(animator->stateTime(), expected);
+    }
+    animator->SetTrigger("Poke");
+    RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"poke"}));
+    expected += Time::deltaTime() * animator->speed();
+    EXPECT_EQ(animator->stateTime(), expected);
 }
 
 TEST_F(AnimatorTest, PlayGoesToANamedState) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/PointerClickCatcher.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/UIDraw.h"
 #include "engine/ui/UILayout.h"
 #include "UITestFixture.h"
@@ -155,6 +156,111 @@ TEST_F(RoutingTest, HitsFollowEveryChangeOfTheLayoutAtOnce) {
 
         DestroyImmediate(&canvasHere->transform().root()->gameObject());
         Screen::SetResolution(1080, 1920);
+    }
+}
+
+// What a hit can meet is remembered between hits; every change of the tree or of the
+// raycast settings must show in the very next hit, as a walk of the UI from scratch
+// would answer it.
+TEST_F(RoutingTest, HitsFollowEveryChangeOfWhatTheyCanMeetAtOnce) {
+    struct Parts {
+        GameObject& back;    // an image under the window, where the target is
+        GameObject& window;  // takes no presses itself
+        Image& target;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Parts&)> change;
+        Vector2 at;
+        const char* hit;  // the name of what the hit meets there, "" for nothing
+    };
+    // The window is 400 × 200 at (100, 300); the target and the back are 200 × 100 at
+    // (300, 400) on the screen.
+    const Vector2 onTarget{350, 450};
+    auto hitOnce = [&] { (void)UIInput::Hit(onTarget); };
+    const Case cases[] = {
+        {"the window hidden", [](Parts& p) { p.window.SetActive(false); }, onTarget, "Back"},
+        {"a hidden window shown",
+         [&](Parts& p) {
+             p.window.SetActive(false);
+             hitOnce();
+             p.window.SetActive(true);
+         },
+         onTarget, "Target"},
+        {"the target's raycast flag turned off", [](Parts& p) { p.target.SetRaycastTarget(false); }, onTarget, "Back"},
+        {"the target's image disabled", [](Parts& p) { p.target.SetEnabled(false); }, onTarget, "Back"},
+        {"the target destroyed", [](Parts& p) { DestroyImmediate(&p.target.gameObject()); }, onTarget, "Back"},
+        {"the target's image destroyed", [](Parts& p) { DestroyImmediate(&p.target); }, onTarget, "Back"},
+        {"the back moved over the window", [](Parts& p) { p.back.transform().SetAsLastSibling(); }, onTarget, "Back"},
+        {"the target re-parented under the back",
+         [](Parts& p) {
+             p.target.transform().SetParent(&p.back.transform(), false);
+             p.target.rectTransform()->Stretch();
+         },
+         onTarget, "Target"},
+        {"the target re-parented out of the UI",
+         [](Parts& p) { p.target.transform().SetParent(nullptr, false); }, onTarget, "Back"},
+        {"the window's group stops raycasts",
+         [](Parts& p) { p.window.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, onTarget, "Back"},
+        {"a group that ignores its parents lets the target take them again",
+         [&](Parts& p) {
+             p.window.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+             hitOnce();
+             p.target.gameObject().AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+         },
+         onTarget, "Target"},
+        {"a cover made over the target",
+         [](Parts& p) { Add<Image>(&p.window.transform(), {200, 100, 200, 100}, "Cover"); }, onTarget, "Cover"},
+        {"another canvas sorted from above to below",
+         [&](Parts&) {
+             Canvas* over = MakeCanvas("OverCanvas", 10);
+             Add<Image>(&over->transform(), {300, 400, 100, 100}, "Over");
+             EXPECT_EQ(UIInput::Hit(onTarget)->name(), "Over");
+             over->SetSortingOrder(1);
+         },
+         onTarget, "Target"},
+        {"a mask clips the target where it leaves the window",
+         [](Parts& p) {
+             p.target.rectTransform()->SetAnchoredPosition({150, 0});  // now 450..650 across
+             p.window.AddComponent<RectMask2D>();
+         },
+         {600, 450}, ""},
+        {"the mask disabled",
+         [&](Parts& p) {
+             p.target.rectTransform()->SetAnchoredPosition({150, 0});
+             auto* mask = p.window.AddComponent<RectMask2D>();
+             (void)UIInput::Hit({600, 450});
+             mask->SetEnabled(false);
+         },
+         {600, 450}, "Target"},
+        {"the clipping window widened",
+         [](Parts& p) {
+             p.target.rectTransform()->SetAnchoredPosition({150, 0});
+             p.window.AddComponent<RectMask2D>();
+             (void)UIInput::Hit({600, 450});
+             p.window.GetComponent<RectTransform>()->SetSizeDelta({600, 200});  // the target: 550..850 across
+         },
+         {600, 450}, "Target"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas* here = MakeCanvas("Here", 5);
+        GameObject& back = Add<Image>(&here->transform(), {300, 400, 200, 100}, "Back")->gameObject();
+        GameObject& window = *Box(&here->transform(), {100, 300, 400, 200}, "Window");
+        window.AddComponent<Image>()->SetRaycastTarget(false);
+        auto* target = CreateUIObject("Target", &window.transform())->AddComponent<Image>();
+        target->rectTransform()->SetLayout({0.5f, 0.5f}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+        ASSERT_EQ(UIInput::Hit(onTarget), &target->gameObject());  // remembered from here on
+
+        Parts parts{back, window, *target};
+        c.change(parts);
+        GameObject* hit = UIInput::Hit(c.at);
+        EXPECT_EQ(hit ? hit->name() : std::string(), c.hit);
+        UILayout::TargetsChanged();  // the same point, walked from scratch
+        EXPECT_EQ(UIInput::Hit(c.at), hit);
+
+        for (const char* name : {"Here", "OverCanvas", "Target"})
+            while (GameObject* go = GameObject::Find(name)) DestroyImmediate(go);
     }
 }
 
