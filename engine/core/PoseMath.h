@@ -1,7 +1,8 @@
 #pragma once
 // The few pose operations a transform does on every change, four lanes at a time. Each
 // gives the same floats, bit for bit, as the glm expression named beside it: the same
-// operations in the same order per lane, only packed (no fused or reordered arithmetic).
+// operations in the same order per lane, only packed (no fused or reordered arithmetic;
+// a NaN may come out with another sign or payload, as it may from glm itself).
 #include <cmath>
 
 #include "engine/math/Math.h"
@@ -90,6 +91,14 @@ inline Vector4 PlacePoint(const Matrix4x4& a, const Vector3& p) {
     return simd::ToVec4(_mm_add_ps(r, simd::Load(a[3])));
 }
 
+// m * v: (m[0] * v.x + m[1] * v.y) + (m[2] * v.z + m[3] * v.w)
+inline Vector4 Apply(const Matrix4x4& m, const Vector4& v) {
+    const __m128 x = simd::Load(v);
+    const __m128 lo = _mm_add_ps(_mm_mul_ps(simd::Load(m[0]), simd::Splat<0>(x)), _mm_mul_ps(simd::Load(m[1]), simd::Splat<1>(x)));
+    const __m128 hi = _mm_add_ps(_mm_mul_ps(simd::Load(m[2]), simd::Splat<2>(x)), _mm_mul_ps(simd::Load(m[3]), simd::Splat<3>(x)));
+    return simd::ToVec4(_mm_add_ps(lo, hi));
+}
+
 namespace simd {
 // One column of glm::mat3_cast(q) times s in lanes 0-2, +0 in lane 3. `Diagonal` is
 // the lane holding 1 − 2(..); the other two hold 2(..). The products are glm's qxx..qwz.
@@ -149,6 +158,7 @@ inline Quaternion NormalizedQuotient(const Quaternion& p, const Quaternion& q) {
 }
 inline Quaternion Normalized(const Quaternion& q) { return glm::normalize(q); }
 inline Vector4 PlacePoint(const Matrix4x4& a, const Vector3& p) { return a[0] * p.x + a[1] * p.y + a[2] * p.z + a[3]; }
+inline Vector4 Apply(const Matrix4x4& m, const Vector4& v) { return m * v; }
 inline Basis MakeBasis(const Matrix4x4* a, const Quaternion& q, const Vector3& s) {
     const glm::mat3 r = glm::mat3_cast(q);
     const Vector4 b[3] = {Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f)};

@@ -215,15 +215,15 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f, Vec3::up)); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+    return Vector3(pose::Apply(localToWorldMatrix(), Vector4(p, 1.0f)));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+    return Vector3(pose::Apply(worldToLocalMatrix(), Vector4(p, 1.0f)));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+    return Vector3(pose::Apply(localToWorldMatrix(), Vector4(v, 0.0f)));
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {

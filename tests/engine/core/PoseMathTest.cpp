@@ -2,6 +2,7 @@
 // inputs (signed zeros, unnormalised and tiny quaternions, large and tiny scales).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -11,9 +12,16 @@ using namespace engine;
 
 namespace {
 
+// Bit for bit, float by float; any NaN matches any NaN (its sign and payload carry no
+// value, and glm's own expressions do not keep them from one compilation to the next).
 template <class T>
 bool Bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    constexpr int n = int(sizeof(T) / sizeof(float));
+    const float* x = &a[0];
+    const float* y = &b[0];
+    for (int i = 0; i < n; ++i)
+        if (!(std::isnan(x[i]) && std::isnan(y[i])) && std::memcmp(&x[i], &y[i], sizeof(float)) != 0) return false;
+    return true;
 }
 
 struct Inputs {
@@ -53,6 +61,9 @@ TEST(PoseMathTest, EveryOperationMatchesGlmBitForBit) {
         ASSERT_TRUE(Bits(pose::NormalizedQuotient(p, q), glm::normalize(glm::inverse(p) * q))) << i;
         ASSERT_TRUE(Bits(pose::Normalized(q), glm::normalize(q))) << i;
         ASSERT_TRUE(Bits(pose::PlacePoint(a, v), Vector4(a[0] * v.x + a[1] * v.y + a[2] * v.z + a[3]))) << i;
+        const Vector4 w(v, in.Any());
+        ASSERT_TRUE(Bits(pose::Apply(a, w), a * w)) << i;
+        ASSERT_TRUE(Bits(pose::Apply(glm::inverse(a), w), glm::inverse(a) * w)) << i;
 
         const glm::mat3 r = glm::mat3_cast(q);
         const Vector4 b[3] = {Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f)};
