@@ -88,6 +88,8 @@ void Animator::Wake() {
     SleepLateUpdate(false);
 }
 
+// The log holds a frame from its tweens phase on, so a sleeper read during a frame's
+// LateUpdate pass counts that frame whether or not its turn in the pass has come.
 void Animator::Settle() const {
     if (!_asleep) return;
     const AnimatorSleep& s = AnimatorSleep::Get();
