@@ -7,10 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
 
@@ -45,10 +42,9 @@ bool IsUIObject(const GameObject& go) {
 }
 
 // A change in the object tree concerns what a raycast can hit when it is made to a
-// component that places, draws, groups, clips or roots UI, or to a UI object (one with
-// such a component, or a child of one). An object without a RectTransform deeper in
-// the UI is not recognised, so while the UI holds one the targets are walked at every
-// hit.
+// component that places, draws, groups, clips or roots UI, or to an object that has
+// such a component or whose parent has one. Deeper objects without a RectTransform
+// would go unnoticed, so while the UI holds one the targets are walked at every hit.
 void UITreeChanged(GameObject& go, const Component* c) {
     if (c) {
         if (UIKinds::Of(c)) UILayout::TargetsChanged();

@@ -99,9 +99,10 @@ private:
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 namespace engine {
 
-class Component;
 class Graphic;
 
 // What a component is to the UI's walks, found from its dynamic type once per type

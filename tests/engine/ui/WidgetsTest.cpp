@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ColorUtility.h"
 #include "engine/ui/Graphic.h"
@@ -223,6 +224,21 @@ TEST_F(SliderTest, GrabbingTheHandleDoesNotMakeItJump) {
 }
 
 // ---- toggles ------------------------------------------------------------------------
+
+// The run's buttons are listed in the order a search of every component finds them,
+// hidden ones included, and a destroyed one leaves the list at once.
+TEST_F(WidgetsTest, TheButtonListFollowsTheButtonsMadeAndDestroyed) {
+    auto* a = Add<Image>(root(), {0, 0, 10, 10}, "A")->gameObject().AddComponent<Button>();
+    auto* hidden = Add<Image>(root(), {0, 0, 10, 10}, "Hidden")->gameObject().AddComponent<Button>();
+    hidden->gameObject().SetActive(false);
+    auto* c = Add<Image>(root(), {0, 0, 10, 10}, "C")->gameObject().AddComponent<Button>();
+    EXPECT_EQ(Button::All(), (std::vector<Button*>{a, hidden, c}));
+    EXPECT_EQ(FindObjectsOfType<Button>(true), Button::All());
+
+    DestroyImmediate(&a->gameObject());
+    DestroyImmediate(c);
+    EXPECT_EQ(Button::All(), (std::vector<Button*>{hidden}));
+}
 
 TEST_F(WidgetsTest, TogglesFlipOnClickAndAGroupKeepsOneOn) {
     auto* group = Box(root(), {0, 0, 1, 1}, "Group")->AddComponent<ToggleGroup>();
