@@ -219,7 +219,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
     Component* raw = c.get();
     raw->_gameObject = this;
     raw->_hooks = hooks;
-    _hooksEver |= hooks;
+    if (hooks & ~_hooksEver) {
+        _hooksEver |= hooks;
+        ++detail::hooksEverGrew;
+    }
     raw->_allIndex = int32_t(w.all.size());
     w.all.push_back(raw);
     if (_components.empty()) _components.reserve(4);  // one allocation for the usual two or three

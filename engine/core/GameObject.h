@@ -19,6 +19,10 @@
 namespace engine {
 
 namespace detail {
+// Raised each time some object's HooksEverAttached gains a hook: until it changes, a
+// copy of those masks taken earlier still holds.
+inline uint64_t hooksEverGrew = 0;
+
 // Whether a component is a T. The answer depends only on the component's dynamic type
 // and is remembered per type (in a small table indexed by the type's identity): a
 // failed dynamic_cast walks the type's bases comparing type names, which a scan over

@@ -258,6 +258,15 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     RefreshMoved();
     _events.clear();
+    // Only the touched colliders can have changed object or body since the last step.
+    _sideHooks.resize(_colliders.size(), ~0u);
+    if (_sideHooksAt != detail::hooksEverGrew) {
+        for (uint32_t slot = 0; slot < _colliders.size(); ++slot) NoteSideHooks(slot);
+        _sideHooksAt = detail::hooksEverGrew;
+    } else {
+        for (uint32_t slot : _touched.list)
+            if (slot < _colliders.size()) NoteSideHooks(slot);
+    }
     _triggers.Update(_colliders, _layers, _touched.list, _events);
     _touched.Clear();
     // Hooks run once the world is consistent again; they may change it freely.
@@ -439,11 +448,23 @@ bool PhysicsWorld::StillLive(uint32_t slot, uint32_t serial) const {
            !BeingDestroyed(*_colliders[slot].collider);
 }
 
+void PhysicsWorld::NoteSideHooks(uint32_t slot) {
+    const ColliderProxy& p = _colliders[slot];
+    uint32_t hooks = p.object ? p.object->HooksEverAttached() : 0;
+    if (p.body >= 0)
+        if (const Rigidbody* rb = _bodies[size_t(p.body)].rigidbody) hooks |= rb->gameObject().HooksEverAttached();
+    _sideHooks[slot] = hooks;
+}
+
 void PhysicsWorld::Dispatch() {
     // Hooks may register colliders (their pairs start next step) but never add events.
+    // While no object has gained a hook, a side whose objects never had the event's hook
+    // would receive nothing (a collider that took its slot since has another serial).
     for (const TriggerEvent& e : _events) {
-        Deliver(e, true);
-        Deliver(e, false);
+        const uint32_t hook = HookOf(e.phase);
+        const bool known = _sideHooksAt == detail::hooksEverGrew;
+        if (!known || (_sideHooks[e.a] & hook)) Deliver(e, true);
+        if (!known || (_sideHooks[e.b] & hook)) Deliver(e, false);
     }
 }
 

@@ -73,6 +73,7 @@ private:
     void RefreshShapes();
     void Dispatch();
     void Deliver(const detail::TriggerEvent& e, bool sideA);
+    void NoteSideHooks(uint32_t slot);
     bool StillLive(uint32_t slot, uint32_t serial) const;
     // The proxy's pair inputs (shape, layer, flags, body, life) may have changed.
     void Touched(uint32_t slot) { _touched.Add(slot); }
@@ -102,6 +103,10 @@ private:
     detail::LayerMatrix _layers;
     detail::TriggerPairs _triggers;
     std::vector<detail::TriggerEvent> _events;
+    // Per collider slot, every hook its object and its body's object ever had, as of
+    // detail::hooksEverGrew == _sideHooksAt: a side without the event's hook is passed by.
+    std::vector<uint32_t> _sideHooks;
+    uint64_t _sideHooksAt = ~uint64_t(0);
     std::vector<Ref<Component>> _receivers;
     std::unique_ptr<detail::Dynamics> _dynamics;
     bool _stepping = false;

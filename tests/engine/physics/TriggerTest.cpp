@@ -268,6 +268,30 @@ TEST_F(PhysicsTest, ColliderEnabledInAHookStartsNextStep) {
     EXPECT_EQ(At(2), (Lines{"stay Zone B", "stay B Zone", "enter Zone Late", "enter Late Zone"}));
 }
 
+// A component added in a hook hears the events of the same step that come after; one
+// added between steps to an object at rest hears the next step's.
+TEST_F(PhysicsTest, AnAddedComponentHearsTheEventsThatFollow) {
+    Sphere("Zone", Vector3(0.0f), 1.0f, true);
+    GameObject* a = Sphere("A", Vector3(5, 0, 0), 0.3f, false);
+    GameObject* quiet[2];  // nothing on them hears triggers yet
+    const char* names[2] = {"B", "C"};
+    for (int i = 0; i < 2; ++i) {
+        quiet[i] = Object(names[i], Vector3(-0.5f, 0.5f * float(i), 0), false);
+        quiet[i]->AddComponent<SphereCollider>(SphereColliderSettings{.radius = 0.3f});
+    }
+    RunSteps(1);
+    EXPECT_EQ(At(1), (Lines{"enter Zone B", "enter Zone C"}));
+    recorders.front()->then = [&](const std::string& hook, Collider& other) {
+        if (hook == "enter" && other.name() == "A") quiet[0]->AddComponent<Recorder>(&log, &steps);
+    };
+    a->transform().SetPosition(Vector3(0.5f, 0, 0));
+    RunSteps(1);
+    EXPECT_EQ(At(2), (Lines{"enter Zone A", "enter A Zone", "stay Zone B", "stay B Zone", "stay Zone C"}));
+    quiet[1]->AddComponent<Recorder>(&log, &steps);
+    RunSteps(1);
+    EXPECT_EQ(At(3), (Lines{"stay Zone A", "stay A Zone", "stay Zone B", "stay B Zone", "stay Zone C", "stay C Zone"}));
+}
+
 // ---- order ---------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, EventsFollowTheOrderCollidersWereEnabled) {
