@@ -67,14 +67,38 @@ bool Skipped(const HookList& list, const Component* c) {
 }
 }  // namespace
 
+void HookList::SetSkip(size_t i, bool skip) {
+    if (items[i].skip == skip) return;
+    items[i].skip = skip;
+    if (skip) {
+        ++stale;
+        return;
+    }
+    const auto at = std::lower_bound(awake.begin(), awake.end(), uint32_t(i));
+    if (at != awake.end() && *at == uint32_t(i)) {
+        --stale;
+        return;
+    }
+    awake.insert(at, uint32_t(i));
+    ++edits;
+}
+
+void HookList::DropStale() {
+    std::erase_if(awake, [&](uint32_t at) { return items[at].skip; });
+    stale = 0;
+    ++edits;
+}
+
 void HookList::Add(Component* c) {
     if (EngineAccess::ListIndex(c, slot) >= 0) return;
     EngineAccess::ListIndex(c, slot) = int32_t(items.size());
-    items.push_back({c, Skipped(*this, c)});
+    items.push_back({c, true});
+    ++edits;
+    SetSkip(items.size() - 1, Skipped(*this, c));
 }
 
 void HookList::Refresh(Component* c) {
-    if (const int32_t i = EngineAccess::ListIndex(c, slot); i >= 0) items[size_t(i)].skip = Skipped(*this, c);
+    if (const int32_t i = EngineAccess::ListIndex(c, slot); i >= 0) SetSkip(size_t(i), Skipped(*this, c));
 }
 
 void HookList::Remove(Component* c) {
@@ -82,41 +106,65 @@ void HookList::Remove(Component* c) {
     if (i < 0) return;
     // Leave a hole: a pass skips it and compacts once at its end, so tearing down a
     // whole scene stays linear.
-    items[size_t(i)] = {nullptr, true};
+    SetSkip(size_t(i), true);
+    items[size_t(i)].component = nullptr;
     EngineAccess::ListIndex(c, slot) = -1;
     dirty = true;
 }
 
 void HookList::Compact() {
     size_t out = 0;
+    awake.clear();
+    stale = 0;
     for (const Entry& e : items)
         if (e.component) {
             EngineAccess::ListIndex(e.component, slot) = int32_t(out);
+            if (!e.skip) awake.push_back(uint32_t(out));
             items[out++] = e;
         }
     items.resize(out);
+    ++edits;
     dirty = false;
 }
 
 void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName) {
     if (list.dirty && list.iterating == 0) list.Compact();
+    if (list.stale > 32 && list.stale * 2 > list.awake.size() && list.iterating == 0) list.DropStale();
     ++list.iterating;
     // Components added during the pass wait for the next one (the size is taken now).
-    const size_t n = list.items.size();
+    const uint32_t n = uint32_t(list.items.size());
+    // A hook may wake, put to sleep, add or remove components: the walk then finds its
+    // place again just after the entry it called, so one woken before its turn still
+    // runs in this pass and one woken after it waits for the next, as in a walk of all.
+    size_t k = 0;
     // One guard around the loop rather than one call frame per hook: a hook that throws
     // is logged as Guarded would log it, and the pass goes on after it.
-    for (size_t i = 0; i < n;) {
+    for (bool more = true; more;) {
+        uint32_t at = 0;
         Component* c = nullptr;
         try {
-            for (; i < n; ++i) {
-                const HookList::Entry e = list.items[i];
-                if (e.skip) continue;
-                c = e.component;
+            uint32_t seen = list.edits;
+            const uint32_t* awake = list.awake.data();
+            size_t m = list.awake.size();
+            const HookList::Entry* items = list.items.data();
+            for (; k < m; ++k) {
+                at = awake[k];
+                if (at >= n) break;
+                if (items[at].skip) continue;
+                c = items[at].component;
                 (c->*hook)();
+                if (list.edits != seen) {
+                    seen = list.edits;
+                    awake = list.awake.data();
+                    m = list.awake.size();
+                    items = list.items.data();
+                    k = size_t(std::upper_bound(awake, awake + m, at) - awake) - 1;
+                }
             }
+            more = false;
         } catch (...) {
             LogCurrentException(hookName, c->name());
-            ++i;
+            k = size_t(std::upper_bound(list.awake.begin(), list.awake.end(), at) - list.awake.begin());
         }
     }
     if (--list.iterating == 0 && list.dirty) list.Compact();

@@ -24,8 +24,10 @@ struct SceneData {
 
 // A hook list keeps dispatch order; removal leaves a hole that is compacted after the
 // pass, so a pass never sees its list shift under it. Each entry says whether a pass
-// skips it (a hole, a component not started yet, or one asleep in that list), so
-// that a pass calls exactly the entries not skipped without touching the others.
+// skips it (a hole, a component not started yet, or one asleep in that list). Beside
+// the entries, the positions of those not skipped, in order: a pass walks these alone,
+// so the many sleepers of a scene (quiet animators, stopped particles and sounds,
+// standing animals) cost it nothing.
 struct HookList {
     struct Entry {
         Component* component;
@@ -35,15 +37,29 @@ struct HookList {
     std::vector<Entry> items;
     int iterating = 0;
     bool dirty = false;
+    // Ascending positions in `items` of the entries not skipped, and of some that were
+    // put to sleep or removed since (`stale` of them; a pass passes them by), so that
+    // neither a sleep nor tearing a scene down moves the rest.
+    std::vector<uint32_t> awake;
+    size_t stale = 0;
+    uint32_t edits = 0;  // rises whenever `items` or `awake` move or grow
     void Add(Component* c);
     void Remove(Component* c);
     void Compact();
     // Sets the entry's skip flag from the component's state, if the component is listed.
     void Refresh(Component* c);
+    void SetSkip(size_t i, bool skip);
+    void DropStale();
 };
 
+inline HookList MakeHookList(int slot) {
+    HookList list;
+    list.slot = slot;
+    return list;
+}
+
 struct World {
-    HookList update{0, {}, 0, false}, fixed{1, {}, 0, false}, late{2, {}, 0, false};
+    HookList update = MakeHookList(0), fixed = MakeHookList(1), late = MakeHookList(2);
     std::vector<Ref<Component>> startQueue;
     std::vector<Component*> all;
     size_t allHoles = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <functional>
 #include <utility>
 #include <string>
@@ -361,6 +363,7 @@ public:
         if (sleepAfterUpdate) SleepUpdate(true);
     }
     void Wake() { SleepUpdate(false); }
+    void Sleep() { SleepUpdate(true); }
 };
 
 class Waker : public Component {
@@ -431,6 +434,49 @@ TEST_F(LifecycleTest, AComponentAsleepBeforeItsStartUpdatesOnlyOnceWoken) {
     c->SetEnabled(true);
     RunFrames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"Update", "LateUpdate"}));
+}
+
+// What a hook does to a component later in the same pass is seen at that component's
+// turn, whatever it does to the lists meanwhile (a hook that throws included).
+TEST_F(LifecycleTest, AHookChangingALaterComponentIsSeenAtThatComponentsTurn) {
+    const std::vector<std::string> many(64, "new");  // enough to regrow the update list
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Sleeper& later, GameObject& scratch)> act;
+        std::vector<std::string> calls;  // of this frame and the next
+    };
+    const Case cases[] = {
+        {"disabled", [](Sleeper& later, GameObject&) { later.SetEnabled(false); }, {"waker", "waker"}},
+        {"asleep", [](Sleeper& later, GameObject&) { later.Sleep(); }, {"waker", "waker"}},
+        {"others come and go",
+         [&](Sleeper&, GameObject& scratch) {
+             for (size_t i = 0; i < many.size(); ++i) scratch.AddComponent<Sleeper>()->label = "new";
+             GameObject::Create("gone")->AddComponent<Sleeper>()->SetEnabled(false);
+         },
+         join({"waker", "c", "waker", "c"}, many)},
+        {"after a throw", [](Sleeper&, GameObject&) { throw std::runtime_error("hook failed"); },
+         {"waker", "c", "waker", "c"}},
+    };
+    for (const Case& k : cases) {
+        auto* waker = GameObject::Create("w")->AddComponent<Waker>();
+        auto* later = GameObject::Create("c")->AddComponent<Sleeper>();
+        auto* scratch = GameObject::Create("scratch");
+        later->label = "c";
+        later->sleepAfterUpdate = false;
+        RunFrames(1);
+        gCalls.clear();
+        waker->once = [&] { k.act(*later, *scratch); };
+        RunFrames(2);
+        EXPECT_EQ(gCalls, k.calls) << k.what;
+        Destroy(&waker->gameObject());
+        Destroy(&later->gameObject());
+        Destroy(scratch);
+        RunFrames(1);
+    }
 }
 
 }  // namespace
