@@ -77,25 +77,37 @@ public:
         const Particle& p = _particles->particles().front();
         Vector3 screen = main->WorldToScreenPoint(_particles->WorldPosition(p));
         if (screen.z <= 0.0f) return Hide();
-        Canvas* canvas = _text->canvas();
+        Canvas* canvas = LabelCanvas();
         float k = canvas ? canvas->scaleFactor() : 1.0f;
         Vector2 at(screen.x / k, screen.y / k);
-        RectTransform::Of(gameObject()).SetAnchoredPosition(at);
+        if (!_rect) _rect = &RectTransform::Of(gameObject());
+        _rect->SetAnchoredPosition(at);
         float life = p.startLifetime > 0.0f ? Mathf::Clamp01(p.remainingLifetime / p.startLifetime) : 0.0f;
         float alpha = Mathf::Clamp01(life * 3.0f);
         _text->SetColor(_base.WithAlpha(_base.a * alpha));
         float grow = 1.0f + 0.25f * (1.0f - life);
         transform().SetLocalScale({grow, grow, 1.0f});
         if (_shadow) {
-            _shadow->SetText(_text->text());
+            if (_shadow->text() != _text->text()) _shadow->SetText(_text->text());
             _shadow->SetColor(kShadow.WithAlpha(kShadow.a * alpha));
-            RectTransform::Of(_shadow->gameObject()).SetAnchoredPosition(at + Vector2(4.0f, -5.0f) * grow);
+            if (!_shadowRect) _shadowRect = &RectTransform::Of(_shadow->gameObject());
+            _shadowRect->SetAnchoredPosition(at + Vector2(4.0f, -5.0f) * grow);
             _shadow->transform().SetLocalScale({grow, grow, 1.0f});
         }
     }
 
 private:
     static constexpr Color kShadow{0.1f, 0.15f, 0.1f, 0.6f};
+    // The canvas the word is drawn on, looked up again only when the effect has been
+    // moved under another root (which may hold a canvas above the label's own).
+    Canvas* LabelCanvas() {
+        GameObject* root = &transform().root()->gameObject();
+        if (_canvasRoot.Get() != root || !_canvas) {
+            _canvasRoot = root;
+            _canvas = _text->canvas();
+        }
+        return _canvas.Get();
+    }
     void Hide() {
         _text->SetColor(_base.WithAlpha(0.0f));
         if (_shadow) _shadow->SetColor(kShadow.WithAlpha(0.0f));
@@ -103,6 +115,10 @@ private:
     Ref<Text> _text;
     Ref<Text> _shadow;
     Ref<ParticleSystem> _particles;
+    Ref<Canvas> _canvas;
+    Ref<GameObject> _canvasRoot;
+    Ref<RectTransform> _rect;
+    Ref<RectTransform> _shadowRect;
     Color _base;
 };
 

@@ -27,7 +27,8 @@ struct LookCache {
 };
 
 uint64_t ColorKey(const Color& c, bool lit) {
-    auto q = [](float v) { return uint64_t(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    // Rounds half away from zero like lround: the sum is exact in double for these values.
+    auto q = [](float v) { return uint64_t(double(Mathf::Clamp01(v) * 255.0f) + 0.5); };
     return q(c.r) | q(c.g) << 8 | q(c.b) << 16 | q(c.a) << 24 | uint64_t(lit) << 32;
 }
 
@@ -347,6 +348,17 @@ void OnWorldLayer(GameObject& root) {
     for (const auto& child : root.transform().children()) OnWorldLayer(*child);
 }
 
+namespace {
+// Most parts are not turned: their rotation is the identity the angles would give,
+// without the sines and cosines. A negative zero angle still goes through Euler, which
+// keeps its sign in the result.
+Quaternion PartRotation(const Vector3& euler) {
+    auto plusZero = [](float v) { return v == 0.0f && !std::signbit(v); };
+    if (plusZero(euler.x) && plusZero(euler.y) && plusZero(euler.z)) return Quat::identity;
+    return Quat::Euler(euler);
+}
+}  // namespace
+
 std::shared_ptr<Material> SharedMaterial(const Color& c, bool lit) {
     auto& slot = PerRun<LookCache>::Get().materials[ColorKey(c, lit)];
     if (!slot) {
@@ -361,7 +373,7 @@ GameObject* Part(Transform& parent, PrimitiveType type, const Vector3& pos, cons
                  const Vector3& euler) {
     GameObject* go = GameObject::Create(PrimitiveTypeName(type), &parent);
     go->AddComponent<MeshRenderer>(SharedMaterial(color))->SetMesh(type);
-    go->transform().SetLocalPositionAndRotation(pos, Quat::Euler(euler));
+    go->transform().SetLocalPositionAndRotation(pos, PartRotation(euler));
     go->transform().SetLocalScale(scale);
     return go;
 }

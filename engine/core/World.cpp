@@ -70,11 +70,22 @@ bool Skipped(const HookList& list, const Component* c) {
 void HookList::SetSkip(size_t i, bool skip) {
     if (items[i].skip == skip) return;
     items[i].skip = skip;
+    if (skip) {
+        ++stale;
+        return;
+    }
     const auto at = std::lower_bound(awake.begin(), awake.end(), uint32_t(i));
-    if (skip)
-        awake.erase(at);
-    else
-        awake.insert(at, uint32_t(i));
+    if (at != awake.end() && *at == uint32_t(i)) {
+        --stale;
+        return;
+    }
+    awake.insert(at, uint32_t(i));
+    ++edits;
+}
+
+void HookList::DropStale() {
+    std::erase_if(awake, [&](uint32_t at) { return items[at].skip; });
+    stale = 0;
     ++edits;
 }
 
@@ -104,6 +115,7 @@ void HookList::Remove(Component* c) {
 void HookList::Compact() {
     size_t out = 0;
     awake.clear();
+    stale = 0;
     for (const Entry& e : items)
         if (e.component) {
             EngineAccess::ListIndex(e.component, slot) = int32_t(out);
@@ -117,6 +129,7 @@ void HookList::Compact() {
 
 void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName) {
     if (list.dirty && list.iterating == 0) list.Compact();
+    if (list.stale > 32 && list.stale * 2 > list.awake.size() && list.iterating == 0) list.DropStale();
     ++list.iterating;
     // Components added during the pass wait for the next one (the size is taken now).
     const uint32_t n = uint32_t(list.items.size());
@@ -137,6 +150,7 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
             for (; k < m; ++k) {
                 at = awake[k];
                 if (at >= n) break;
+                if (items[at].skip) continue;
                 c = items[at].component;
                 (c->*hook)();
                 if (list.edits != seen) {

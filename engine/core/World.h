@@ -37,14 +37,19 @@ struct HookList {
     std::vector<Entry> items;
     int iterating = 0;
     bool dirty = false;
-    std::vector<uint32_t> awake;  // ascending positions in `items` of the entries not skipped
-    uint32_t edits = 0;           // rises whenever `items` or `awake` change
+    // Ascending positions in `items` of the entries not skipped, and of some that were
+    // put to sleep or removed since (`stale` of them; a pass passes them by), so that
+    // neither a sleep nor tearing a scene down moves the rest.
+    std::vector<uint32_t> awake;
+    size_t stale = 0;
+    uint32_t edits = 0;  // rises whenever `items` or `awake` move or grow
     void Add(Component* c);
     void Remove(Component* c);
     void Compact();
     // Sets the entry's skip flag from the component's state, if the component is listed.
     void Refresh(Component* c);
     void SetSkip(size_t i, bool skip);
+    void DropStale();
 };
 
 inline HookList MakeHookList(int slot) {
