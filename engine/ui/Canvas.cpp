@@ -81,6 +81,7 @@ Canvas::Canvas() {
 Canvas::~Canvas() {
     UILayout::Invalidate();
     UILayout::TargetsChanged();
+    UILayout::TreesChanged();  // no graphic may keep it as its canvas
 }
 
 void Canvas::OnDestroy() {

@@ -27,8 +27,13 @@ Rect Graphic::screenRect() const {
 }
 
 Canvas* Graphic::canvas() const {
+    // Which canvases lie above depends only on the tree: the answer holds until it changes.
+    UILayout::WatchTrees();
+    if (_canvasAt == UILayout::trees()) return _canvas;
     Canvas* c = GetComponentInParent<Canvas>();
-    return c ? c->rootCanvas() : nullptr;
+    _canvas = c ? c->rootCanvas() : nullptr;
+    _canvasAt = UILayout::trees();
+    return _canvas;
 }
 
 void Graphic::Awake() { RectTransform::Of(gameObject()); }

@@ -53,6 +53,9 @@ private:
     Color _tint = Color::white();
     float _rendererAlpha = 1.0f;
     bool _raycastTarget = true;
+    // canvas() as last found, while UILayout::trees() is still `_canvasAt` (0: not found).
+    mutable Canvas* _canvas = nullptr;
+    mutable uint64_t _canvasAt = 0;
 };
 
 // A picture cut from a texture. A sprite without a texture is drawn as a plain

@@ -46,6 +46,7 @@ bool IsUIObject(const GameObject& go) {
 // such a component or whose parent has one. Deeper objects without a RectTransform
 // would go unnoticed, so while the UI holds one the targets are walked at every hit.
 void UITreeChanged(GameObject& go, const Component* c) {
+    UILayout::TreesChanged();
     if (c) {
         if (UIKinds::Of(c)) UILayout::TargetsChanged();
         return;
@@ -53,6 +54,26 @@ void UITreeChanged(GameObject& go, const Component* c) {
     const Transform* parent = go.transform().parent();
     if (IsUIObject(go) || (parent && IsUIObject(parent->gameObject()))) UILayout::TargetsChanged();
 }
+
+// Keeps the engine's tree hook on for one run: what it saw of an earlier run says
+// nothing of this one, so a new watch counts as a change.
+struct TreeWatch {
+    TreeWatch() {
+        detail::treeChanged = &UITreeChanged;
+        UILayout::TreesChanged();
+    }
+    ~TreeWatch() { detail::treeChanged = nullptr; }
+    TreeWatch(const TreeWatch&) = delete;
+    TreeWatch& operator=(const TreeWatch&) = delete;
+};
+
+}  // namespace
+
+void UILayout::WatchTrees() {
+    if (detail::treeChanged != &UITreeChanged) (void)PerRun<TreeWatch>::Get();
+}
+
+namespace {
 
 // What a raycast can hit, kept between hits. The walk of the UI is taken again only
 // when the tree or the raycast settings changed since (UILayout::targets()); in
@@ -70,8 +91,7 @@ struct RaycastTargets {
     std::vector<UIClip> clips;
     std::vector<Rect> clipRects;  // per clip, as of the last hit
 
-    RaycastTargets() { detail::treeChanged = &UITreeChanged; }
-    ~RaycastTargets() { detail::treeChanged = nullptr; }
+    RaycastTargets() { UILayout::WatchTrees(); }
 
     void Walk() {
         walkEveryTime = !CollectRaycastTargets(elements, clips);

@@ -81,6 +81,14 @@ struct UILayout {
     static void TargetsChanged() { ++_targets; }
     static uint64_t targets() { return _targets; }
 
+    // Rises at every change of any object tree (an object made, moved, activated or
+    // destroyed; a component added, enabled or removed) from the first WatchTrees() of an
+    // engine run on, and at that call. It only rises, like the epoch.
+    static uint64_t trees() { return _trees; }
+    // Starts watching the object trees for this engine run; cheap once watching.
+    static void WatchTrees();
+    static void TreesChanged() { ++_trees; }
+
     // The object's rectangle on the screen now: its remembered node while that is known
     // to hold, else laid out afresh (and then known to hold until something changes).
     static Rect ScreenRectNow(const RectTransform& rt);
@@ -91,6 +99,7 @@ private:
     static inline uint64_t _epoch = 1;
     static inline uint64_t _generation = 1;
     static inline uint64_t _targets = 1;
+    static inline uint64_t _trees = 1;
 };
 
 }  // namespace engine

@@ -188,5 +188,60 @@ TEST_F(LayoutTest, AScaledCanvasLaysOutInReferenceUnits) {
     ExpectRect(full.screenRect(), {0, 0, 1080, 1920}, "after resize");
 }
 
+// The canvas a graphic is drawn on is kept between asks: every change of the tree that
+// moves it to another canvas, or takes its canvas away, is seen at the next ask.
+TEST_F(LayoutTest, AGraphicsCanvasFollowsEveryChangeOfTheTree) {
+    struct Case {
+        const char* change;
+        // Changes the tree around `text` (under `holder`, under `main`); returns the
+        // canvas it must be drawn on then.
+        Canvas* (*apply)(Text& text, GameObject& holder, Canvas& main);
+    };
+    const Case cases[] = {
+        {"moved under another canvas",
+         [](Text& text, GameObject&, Canvas&) {
+             Canvas* other = MakeCanvas("Other", 1);
+             text.transform().SetParent(&other->transform(), false);
+             return other;
+         }},
+        {"its holder moved under another canvas",
+         [](Text&, GameObject& holder, Canvas&) {
+             Canvas* other = MakeCanvas("Other", 1);
+             holder.transform().SetParent(&other->transform(), false);
+             return other;
+         }},
+        {"a canvas came above the tree",
+         [](Text&, GameObject&, Canvas& main) {
+             Canvas* top = MakeCanvas("Top", 1);
+             main.transform().SetParent(&top->transform(), false);
+             return top;
+         }},
+        {"a nested canvas on its holder",
+         [](Text&, GameObject& holder, Canvas& main) {
+             holder.AddComponent<Canvas>();
+             return &main;  // still drawn on the root canvas
+         }},
+        {"its canvas destroyed now",
+         [](Text&, GameObject&, Canvas& main) {
+             DestroyImmediate(&main);
+             return static_cast<Canvas*>(nullptr);
+         }},
+        {"taken out of every canvas",
+         [](Text& text, GameObject&, Canvas&) {
+             text.transform().SetParent(nullptr, false);
+             return static_cast<Canvas*>(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        Canvas* main = MakeCanvas("Main", 0);  // each case on a tree of its own
+        GameObject* holder = CreateUIObject("Holder", &main->transform());
+        auto* text = CreateUIObject("Word", &holder->transform())->AddComponent<Text>();
+        ASSERT_EQ(text->canvas(), main) << c.change;
+        EXPECT_EQ(text->canvas(), main) << c.change << ": asked again";
+        Canvas* want = c.apply(*text, *holder, *main);
+        EXPECT_EQ(text->canvas(), want) << c.change;
+    }
+}
+
 }  // namespace
 }  // namespace engine
