@@ -1,6 +1,7 @@
 // What content makes once and shares (the pictures it paints, the parts of the animal
 // models): each must be the one for what it was asked for, stay the same within a run,
-// and be made afresh in a new run.
+// and be made afresh in a new run; what it keeps between frames must follow what it
+// was taken from.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,9 +12,15 @@
 #include "content/staging/AnimalIcons.h"
 #include "content/staging/StagingContent.h"
 #include "engine/core/Engine.h"
+#include "engine/media/Camera.h"
 #include "engine/media/Material.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/TextParticle.h"
 #include "game/core/UFO.h"
 #include "tests/support/EngineFixture.h"
 
@@ -140,6 +147,41 @@ TEST_F(ContentCacheTest, EveryAnimalModelIsMadeOfItsOwnPartsEachTimeAndAfreshInA
     ExpectSameLook(bullAgain, first[bull]);
     for (size_t k = 0; k < bullAgain.size() && k < first[bull].size(); ++k)
         EXPECT_NE(bullAgain[k].material, first[bull][k].material) << "a material outlived its run";
+}
+
+// The floating word keeps the canvas it is drawn on between frames: moved under a
+// canvas of another scale, it must be placed for that one, at the particle's point.
+TEST_F(ContentCacheTest, AFloatingWordIsPlacedForTheCanvasItIsDrawnOnAlsoAfterItsEffectMoves) {
+    using namespace engine;
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    Camera* cam = camGo->AddComponent<Camera>();
+    camGo->transform().SetPosition({0, 4, -10});
+    GameObject* word = Instantiate(content::PraiseWordTemplate(), Vector3(1, 1.5f, 0), Quat::identity);
+    ASSERT_NE(word, nullptr);
+    Transform* labelT = word->transform().Find("TextCamera/Label/Text");
+    ASSERT_NE(labelT, nullptr);
+    Text* label = labelT->gameObject().GetComponent<Text>();
+    auto* ps = word->GetComponent<ParticleSystem>();
+    word->GetComponent<TextParticle>()->Play("GREAT");
+    auto expectAtParticle = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GT(ps->particleCount(), 0);
+        Vector3 screen = cam->WorldToScreenPoint(ps->WorldPosition(ps->particles().front()));
+        float k = label->canvas()->scaleFactor();
+        Vector2 at = RectTransform::Of(labelT->gameObject()).anchoredPosition();
+        EXPECT_NEAR(at.x, screen.x / k, 1e-3f);
+        EXPECT_NEAR(at.y, screen.y / k, 1e-3f);
+    };
+    RunFrames(3);
+    expectAtParticle("on its own canvas");
+
+    GameObject* outer = CreateUIObject("Outer", nullptr);
+    outer->AddComponent<Canvas>()->SetScaleFactor(3.0f);
+    word->transform().SetParent(&outer->transform());
+    ASSERT_EQ(label->canvas(), outer->GetComponent<Canvas>());
+    RunFrames(2);
+    expectAtParticle("under a canvas of another scale");
 }
 
 }  // namespace
