@@ -77,7 +77,7 @@ public:
         const Particle& p = _particles->particles().front();
         Vector3 screen = main->WorldToScreenPoint(_particles->WorldPosition(p));
         if (screen.z <= 0.0f) return Hide();
-        Canvas* canvas = LabelCanvas();
+        Canvas* canvas = _text->canvas();
         float k = canvas ? canvas->scaleFactor() : 1.0f;
         Vector2 at(screen.x / k, screen.y / k);
         if (!_rect) _rect = &RectTransform::Of(gameObject());
@@ -98,16 +98,6 @@ public:
 
 private:
     static constexpr Color kShadow{0.1f, 0.15f, 0.1f, 0.6f};
-    // The canvas the word is drawn on, looked up again only when the effect has been
-    // moved under another root (which may hold a canvas above the label's own).
-    Canvas* LabelCanvas() {
-        GameObject* root = &transform().root()->gameObject();
-        if (_canvasRoot.Get() != root || !_canvas) {
-            _canvasRoot = root;
-            _canvas = _text->canvas();
-        }
-        return _canvas.Get();
-    }
     void Hide() {
         _text->SetColor(_base.WithAlpha(0.0f));
         if (_shadow) _shadow->SetColor(kShadow.WithAlpha(0.0f));
@@ -115,8 +105,6 @@ private:
     Ref<Text> _text;
     Ref<Text> _shadow;
     Ref<ParticleSystem> _particles;
-    Ref<Canvas> _canvas;
-    Ref<GameObject> _canvasRoot;
     Ref<RectTransform> _rect;
     Ref<RectTransform> _shadowRect;
     Color _base;

@@ -182,6 +182,16 @@ UINode UILayout::Resolve(const Transform& t) {
     return n;
 }
 
+bool UILayout::Relayout(const RectTransform& rt) {
+    const Transform& t = rt.transform();
+    const Transform* p = t.parent();
+    const auto* up = p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!up || !up->Stamped()) return false;
+    const RectTransform::Resolved& held = up->_resolved;
+    (void)rt.Remember(Place(held.node, t, &rt), held.root, false, held.serial);
+    return true;
+}
+
 Rect UILayout::ScreenRectNow(const RectTransform& rt) {
     const RectTransform::Resolved& r = rt._resolved;
     if (rt.Stamped()) return r.node.ScreenRect();
@@ -281,7 +291,7 @@ uint64_t RectTransform::Remember(const UINode& node, const UIRoot& root, bool to
 
 void RectTransform::Sync() {
     _resolved.stale = true;
-    (void)UILayout::Resolve(transform());
+    if (!UILayout::Relayout(*this)) (void)UILayout::Resolve(transform());
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

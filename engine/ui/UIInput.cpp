@@ -55,23 +55,25 @@ void UITreeChanged(GameObject& go, const Component* c) {
     if (IsUIObject(go) || (parent && IsUIObject(parent->gameObject()))) UILayout::TargetsChanged();
 }
 
+}  // namespace
+
 // Keeps the engine's tree hook on for one run: what it saw of an earlier run says
 // nothing of this one, so a new watch counts as a change.
 struct TreeWatch {
     TreeWatch() {
         detail::treeChanged = &UITreeChanged;
         UILayout::TreesChanged();
+        UILayout::_watching = true;
     }
-    ~TreeWatch() { detail::treeChanged = nullptr; }
+    ~TreeWatch() {
+        detail::treeChanged = nullptr;
+        UILayout::_watching = false;
+    }
     TreeWatch(const TreeWatch&) = delete;
     TreeWatch& operator=(const TreeWatch&) = delete;
 };
 
-}  // namespace
-
-void UILayout::WatchTrees() {
-    if (detail::treeChanged != &UITreeChanged) (void)PerRun<TreeWatch>::Get();
-}
+void UILayout::StartWatching() { (void)PerRun<TreeWatch>::Get(); }
 
 namespace {
 

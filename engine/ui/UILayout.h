@@ -86,8 +86,15 @@ struct UILayout {
     // engine run on, and at that call. It only rises, like the epoch.
     static uint64_t trees() { return _trees; }
     // Starts watching the object trees for this engine run; cheap once watching.
-    static void WatchTrees();
+    static void WatchTrees() {
+        if (!_watching) StartWatching();
+    }
     static void TreesChanged() { ++_trees; }
+
+    // Lays `rt` out again in its parent's node when that node is known to hold (nothing
+    // above changed since it was found), as Resolve would: the usual change of one
+    // object. False when the parent's node must be found first.
+    static bool Relayout(const RectTransform& rt);
 
     // The object's rectangle on the screen now: its remembered node while that is known
     // to hold, else laid out afresh (and then known to hold until something changes).
@@ -100,6 +107,9 @@ private:
     static inline uint64_t _generation = 1;
     static inline uint64_t _targets = 1;
     static inline uint64_t _trees = 1;
+    static inline bool _watching = false;  // the tree hook is on for this run
+    static void StartWatching();
+    friend struct TreeWatch;
 };
 
 }  // namespace engine

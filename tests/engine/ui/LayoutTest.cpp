@@ -243,5 +243,48 @@ TEST_F(LayoutTest, AGraphicsCanvasFollowsEveryChangeOfTheTree) {
     }
 }
 
+// A move of one object is laid out in its parent's remembered node: every change above
+// it since (its parent re-anchored, moved or scaled, a level higher moved, the canvas
+// scaled) is seen by the move after it.
+TEST_F(LayoutTest, AMoveAfterAChangeAboveIsPlacedInTheNewParent) {
+    struct Case {
+        const char* change;
+        void (*apply)(RectTransform& grand, RectTransform& parent, Canvas& canvas);
+        Rect want;  // the child's screen rectangle after the move
+    };
+    const Case cases[] = {
+        {"nothing", [](RectTransform&, RectTransform&, Canvas&) {}, {170, 350, 30, 20}},
+        {"the parent re-anchored",
+         [](RectTransform&, RectTransform& parent, Canvas&) { parent.SetAnchors({1, 1}, {1, 1}); },
+         {570, 550, 30, 20}},
+        {"the parent's Transform moved",
+         [](RectTransform&, RectTransform& parent, Canvas&) { parent.transform().SetLocalPosition({60, 40, 0}); },
+         {180, 370, 30, 20}},
+        {"the parent scaled",
+         [](RectTransform&, RectTransform& parent, Canvas&) { parent.transform().SetLocalScale({2, 2, 1}); },
+         {190, 380, 60, 40}},
+        {"the grandparent moved",
+         [](RectTransform& grand, RectTransform&, Canvas&) { grand.SetAnchoredPosition({200, 400}); },
+         {270, 450, 30, 20}},
+        {"the canvas scaled", [](RectTransform&, RectTransform&, Canvas& c) { c.SetScaleFactor(2); },
+         {340, 700, 60, 40}},
+    };
+    for (const Case& c : cases) {
+        Canvas* main = MakeCanvas("Main", 0);
+        auto* grand = Box(&main->transform(), {100, 300, 400, 200}, "Grand")->GetComponent<RectTransform>();
+        auto* parent = Box(&grand->transform(), {50, 20, 200, 100}, "Parent")->GetComponent<RectTransform>();
+        auto* child = Box(&parent->transform(), {10, 10, 30, 20}, "Child")->GetComponent<RectTransform>();
+        ExpectRect(child->screenRect(), {160, 330, 30, 20}, std::string(c.change) + ": before");
+        child->SetAnchoredPosition({12, 14});  // a move while everything above holds
+        ExpectRect(child->screenRect(), {162, 334, 30, 20}, std::string(c.change) + ": first move");
+        c.apply(*grand, *parent, *main);
+        child->SetAnchoredPosition({20, 30});
+        const Vector3& local = child->transform().localPosition();
+        EXPECT_EQ(Vector2(local.x, local.y), Vector2(20, 30)) << c.change << ": the Transform moved at once";
+        ExpectRect(child->screenRect(), c.want, c.change);
+        DestroyImmediate(&main->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace engine
