@@ -11,7 +11,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Screen.h"
@@ -56,15 +55,6 @@ const HazardKind* HazardOf(std::string_view tag) {
     for (const HazardKind& h : kHazards)
         if (h.tag.size() == tag.size() && h.tag[0] == tag[0] && h.tag == tag) return &h;
     return nullptr;
-}
-
-// Calls `fn` on `go` and on each active object below it, parents before children, as
-// the scene walks of GameObject do (an inactive object's subtree is skipped).
-template <class Fn>
-void WalkActive(GameObject& go, Fn& fn) {
-    if (!go.activeInHierarchy()) return;
-    fn(go);
-    for (const auto& child : go.transform().children()) WalkActive(*child, fn);
 }
 
 // A tractor this close (from the head to the edge of its footprint) turns the herd away
@@ -348,14 +338,11 @@ Vector3 AutoPlay::ChooseHeading(const Vector3& head, const Vector3& goal) {
     if (_hazardsFoundAt < 0 || now - _hazardsFoundAt >= 1.5) {
         _hazardsFoundAt = now;
         _hazards.clear();
-        auto found = [this](GameObject& go) {
+        GameObject::ForEachActive([this](GameObject& go) {
             if (go.IsDestroyPending()) return;
             if (const HazardKind* h = HazardOf(go.tag()))
                 _hazards.push_back({&go, go.GetComponent<BoxCollider>(), h->margin, h->tag == kChaserTag});
-        };
-        for (int i = 0; i < SceneManager::sceneCount(); ++i)
-            for (GameObject* root : SceneManager::GetSceneAt(i).GetRootGameObjects()) WalkActive(*root, found);
-        for (GameObject* root : SceneManager::DontDestroyOnLoadScene().GetRootGameObjects()) WalkActive(*root, found);
+        });
     }
     Vector2 toGoal = Flat(goal) - from;
     float distance = glm::length(toGoal);
