@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -274,6 +275,14 @@ void StepAll() {
     const float dts[2] = {Time::deltaTime(), Time::unscaledDeltaTime()};
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = s.tweens.size();
+    // The last curve value worked out in this pass. Tweens started together with the
+    // same ease and duration (a field of pulsing rings) reach the same progress in the
+    // same frame, and a curve gives the same float for the same input: the neighbour's
+    // value is taken instead of evaluating the curve again.
+    // It starts as a NaN's entry, right for every curve (Evaluate answers 0 for a NaN).
+    Ease lastEase = Ease::Linear;
+    uint32_t lastProgress = ~0u;
+    float lastEased = 0.0f;
     for (size_t i = 0; i < count; ++i) {
         TweenData& t = s.tweens[i];
         const float dt = dts[t.unscaled];
@@ -286,7 +295,13 @@ void StepAll() {
                     t.elapsed = elapsed;
                     float p = elapsed / t.duration;
                     if (Backward(t, t.completedLoops)) p = 1.0f - p;
-                    const float e = Easing::Evaluate(t.ease, p);
+                    const uint32_t bits = std::bit_cast<uint32_t>(p);
+                    if (bits != lastProgress || t.ease != lastEase) {
+                        lastEased = Easing::Evaluate(t.ease, p);
+                        lastProgress = bits;
+                        lastEase = t.ease;
+                    }
+                    const float e = lastEased;
                     // The two kinds that run on most frames are stepped without the dispatch.
                     if (t.kind == Kind::Scale)
                         TransformOf(owner).SetLocalScale(LerpVector(t.from, t.to, e));

@@ -171,6 +171,43 @@ TEST_F(TweenTest, LoopsRestartMirrorOrContinue) {
     }
 }
 
+// Pulses side by side, as a field of rings runs them: some in step with a neighbour,
+// some at the same progress with another ease, some a frame behind. Each follows its
+// own curve, whoever was stepped just before it.
+TEST_F(TweenTest, PulsesInStepOrNotEachFollowTheirOwnCurve) {
+    struct Pulse {
+        Ease ease;
+        int startFrame;
+        Transform* target = nullptr;
+    };
+    Pulse pulses[] = {
+        {Ease::InOutSine, 0}, {Ease::OutQuad, 0}, {Ease::InOutSine, 0}, {Ease::InOutSine, 0},
+        {Ease::InOutSine, 1}, {Ease::OutQuad, 1}, {Ease::InOutSine, 0},
+    };
+    constexpr int kLoopFrames = 36;  // 0.6 s
+    for (int frame = 0; frame < 2; ++frame) {
+        for (auto& p : pulses) {
+            if (p.startFrame != frame) continue;
+            p.target = &GameObject::Create("pulse")->transform();
+            Tween::Scale(*p.target, 2.0f, 0.6f).SetEase(p.ease).SetLoops(-1, LoopType::Yoyo);
+        }
+        Frames(1);
+    }
+    for (int frame = 2; frame < 3 * kLoopFrames; ++frame) {
+        for (const auto& p : pulses) {
+            const int n = frame - p.startFrame;  // frames stepped so far
+            const int within = n % kLoopFrames;
+            if (within <= 1 || within == kLoopFrames - 1) continue;  // where rounding picks the loop
+            const float progress = float(within) / kLoopFrames;
+            const bool backward = (n / kLoopFrames) % 2 == 1;
+            const float eased = Easing::Evaluate(p.ease, backward ? 1.0f - progress : progress);
+            EXPECT_NEAR(p.target->localScale().x, 1.0f + eased, 1e-4f)
+                << Easing::Name(p.ease) << " started in frame " << p.startFrame << ", " << n << " frames on";
+        }
+        Frames(1);
+    }
+}
+
 TEST_F(TweenTest, EndlessRotateBySpinsByWholeTurnsAndNeverCompletes) {
     tr->SetLocalEulerAngles({0, 30, 0});
     auto spin = Tween::RotateBy(*tr, {0, 1, 0}, 1.0f).SetLoops(-1, LoopType::Incremental).OnComplete(Count());
