@@ -421,6 +421,7 @@ void Dynamics::ApplyCommands(uint32_t slot, BodyCommands& c, float dt) {
     if (!HasBody(slot)) return;
     Body& b = *_bodies[slot];
     btRigidBody& rb = *b.rb;
+    if (!c.pending) return;  // nothing asked: nothing to undo either
     if (b.kinematic) {
         c = {};
         return;
@@ -535,47 +536,87 @@ void Dynamics::Step(float dt) {
 
 namespace {
 
-// The points of a shape (in the frame `t` puts it in) that can touch the ground: a box's
-// corners, the bottom of a ball, the bottoms of a capsule's two end balls (the round
-// ones, which can roll), in a fixed order. `add(height, point, round)` gets each point's
-// height and a call that works out the whole point: most points are only ever asked how
-// high they are.
-template <class Add>
-void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) {
+// The ground points of one shape that is not a compound, placed by a frame of which
+// `up` is the height row of the basis and `y` the height of the origin; `frame()` gives
+// the whole frame, for the few points that are worked out in full. Each height is the
+// one Bullet gets for the point, to the bit: a box's corner height sums the same three
+// products, only their signs change from corner to corner.
+template <class Frame, class Add>
+void LeafGroundPoints(const btCollisionShape& shape, const btVector3& up, float y, Frame& frame, Add& add) {
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            // The height row of t * corner, as Bullet works it out.
-            const btVector3& up = t.getBasis()[1];
-            const float y = t.getOrigin().y();
+            float part[3][2];  // up[k] * -h[k], up[k] * h[k]
+            for (int k = 0; k < 3; ++k) {
+                part[k][1] = up[k] * h[k];
+                part[k][0] = -part[k][1];
+            }
             for (int i = 0; i < 8; ++i) {
-                const btVector3 corner(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
-                add(up.dot(corner) + y, [&] { return t * corner; }, false);
+                const int sx = i & 1, sy = (i >> 1) & 1, sz = (i >> 2) & 1;
+                add(part[0][sx] + part[1][sy] + part[2][sz] + y,
+                    [&] {
+                        const btVector3 corner(sx ? h.x() : -h.x(), sy ? h.y() : -h.y(), sz ? h.z() : -h.z());
+                        return frame() * corner;
+                    },
+                    false);
             }
             break;
         }
         case SPHERE_SHAPE_PROXYTYPE: {
-            const btVector3 p = t.getOrigin() - btVector3(0, static_cast<const btSphereShape&>(shape).getRadius(), 0);
-            add(p.y(), [&] { return p; }, true);
+            const float r = static_cast<const btSphereShape&>(shape).getRadius();
+            add(y - r, [&] { return frame().getOrigin() - btVector3(0, r, 0); }, true);
             break;
         }
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& c = static_cast<const btCapsuleShape&>(shape);
-            const btVector3 axis = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
-            const btVector3 down(0, c.getRadius(), 0);
-            const btVector3 top = t.getOrigin() + axis - down, bottom = t.getOrigin() - axis - down;
-            add(top.y(), [&] { return top; }, true);
-            add(bottom.y(), [&] { return bottom; }, true);
-            break;
-        }
-        case COMPOUND_SHAPE_PROXYTYPE: {
-            const auto& c = static_cast<const btCompoundShape&>(shape);
-            for (int i = 0; i < c.getNumChildShapes(); ++i)
-                GroundPoints(*c.getChildShape(i), t * c.getChildTransform(i), add);
+            const int a = c.getUpAxis();
+            const float rise = up[a] * c.getHalfHeight(), r = c.getRadius();
+            auto end = [&](float sign) {
+                const btTransform& t = frame();
+                const btVector3 axis = t.getBasis().getColumn(a) * c.getHalfHeight();
+                return (sign > 0 ? t.getOrigin() + axis : t.getOrigin() - axis) - btVector3(0, r, 0);
+            };
+            add(y + rise - r, [&] { return end(1.0f); }, true);
+            add(y - rise - r, [&] { return end(-1.0f); }, true);
             break;
         }
         default:
             break;
+    }
+}
+
+// The points of a shape (in the frame `t` puts it in) that can touch the ground: a box's
+// corners, the bottom of a ball, the bottoms of a capsule's two end balls (the round
+// ones, which can roll), in a fixed order. `add(height, point, round)` gets each point's
+// height and a call that works out the whole point: most points are only ever asked how
+// high they are, so a compound's part is placed in full only when one of its points is.
+template <class Add>
+void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) {
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        auto frame = [&]() -> const btTransform& { return t; };
+        LeafGroundPoints(shape, t.getBasis()[1], t.getOrigin().y(), frame, add);
+        return;
+    }
+    const auto& c = static_cast<const btCompoundShape&>(shape);
+    const btVector3& up = t.getBasis()[1];
+    for (int i = 0; i < c.getNumChildShapes(); ++i) {
+        const btCollisionShape& child = *c.getChildShape(i);
+        const btTransform& local = c.getChildTransform(i);
+        if (child.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            GroundPoints(child, t * local, add);
+            continue;
+        }
+        // The height row and origin height of t * local, as Bullet's product works them out.
+        const btMatrix3x3& b = local.getBasis();
+        const btVector3 childUp(b.tdotx(up), b.tdoty(up), b.tdotz(up));
+        const float y = local.getOrigin().dot(up) + t.getOrigin().y();
+        btTransform whole;
+        bool placed = false;
+        auto frame = [&]() -> const btTransform& {
+            if (!placed) whole = t * local, placed = true;
+            return whole;
+        };
+        LeafGroundPoints(child, childUp, y, frame, add);
     }
 }
 
@@ -728,8 +769,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
         GroundPoints(*b.shape, next, [&](float y, auto, bool) { lowest = std::min(lowest, y); });
         next.getOrigin() += btVector3(0, std::max(0.0f, -lowest - kSinkSlop) * kLift, 0);
     }
-    rb.proceedToTransform(next);
-    rb.updateInertiaTensor();
+    rb.proceedToTransform(next);  // updates the world inertia too
     rb.updateDeactivation(dt);
     if (rb.wantsSleeping()) {
         rb.setActivationState(ISLAND_SLEEPING);

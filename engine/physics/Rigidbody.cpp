@@ -93,6 +93,7 @@ Vector3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (!CheckFinite(v, "velocity")) return;
     _commands.setVelocity = true;
+    _commands.pending = true;
     _commands.velocity = v;
 }
 
@@ -105,12 +106,14 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
     if (!CheckFinite(v, "angularVelocity")) return;
     _commands.setAngularVelocity = true;
+    _commands.pending = true;
     _commands.angularVelocity = v;
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!CheckFinite(force, "AddForce")) return;
     auto& c = _commands;
+    c.pending = true;
     Accumulate(force, mode, c.force, c.acceleration, c.impulse, c.velocityChange);
 }
 
@@ -121,6 +124,7 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (!CheckFinite(torque, "AddTorque")) return;
     auto& c = _commands;
+    c.pending = true;
     Accumulate(torque, mode, c.torque, c.angularAcceleration, c.angularImpulse, c.angularVelocityChange);
 }
 
@@ -139,8 +143,14 @@ bool Rigidbody::IsSleeping() const {
     return w && _slot >= 0 && w->dynamics().Sleeping(uint32_t(_slot));
 }
 
-void Rigidbody::WakeUp() { _commands.sleep = 1; }
-void Rigidbody::Sleep() { _commands.sleep = -1; }
+void Rigidbody::WakeUp() {
+    _commands.sleep = 1;
+    _commands.pending = true;
+}
+void Rigidbody::Sleep() {
+    _commands.sleep = -1;
+    _commands.pending = true;
+}
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
 

@@ -28,6 +28,7 @@ struct BodyCommands {
     bool setVelocity = false, setAngularVelocity = false;
     Vector3 velocity{0.0f}, angularVelocity{0.0f};
     int sleep = 0;  // 1 wake up, -1 go to sleep
+    bool pending = false;  // anything above was asked since the last step
 };
 }  // namespace detail
 

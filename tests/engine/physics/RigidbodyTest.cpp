@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -245,6 +246,69 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ModeCase{ForceMode::Impulse, 10.0f / 2.0f},
                                            ModeCase{ForceMode::VelocityChange, 10.0f}),
                          [](const auto& info) { return ModeName(info.param.mode); });
+
+// Each command a script can give a body reaches it at the next step, and once: a body
+// that is given nothing keeps its motion.
+struct CommandCase {
+    const char* name;
+    std::function<void(Rigidbody&)> give;
+    std::function<void(Rigidbody&)> expect;  // after the next step
+    bool asleep = false;                     // given to a sleeping body
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class Commands : public BodyTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(Commands, ReachTheBodyAtTheNextStep) {
+    const CommandCase& c = GetParam();
+    GameObject* go = Animal("Puck", Vector3(0, 3, 0));
+    go->AddComponent<SphereCollider>(SphereColliderSettings{.isTrigger = true});
+    body->SetUseGravity(false);
+    body->SetAngularDrag(0.0f);
+    RunSteps(1);
+    body->SetVelocity(Vector3(0, 0, 1));
+    RunSteps(1);
+    if (c.asleep) {
+        body->Sleep();
+        RunSteps(1);
+    }
+    ASSERT_EQ(body->IsSleeping(), c.asleep);
+    c.give(*body);
+    RunSteps(1);
+    c.expect(*body);
+    const Vector3 v = body->velocity(), w = body->angularVelocity();
+    RunSteps(3);
+    EXPECT_NEAR(glm::length(body->velocity() - v), 0.0f, 1e-4f) << "given once";
+    EXPECT_NEAR(glm::length(body->angularVelocity() - w), 0.0f, 1e-4f) << "given once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Commands,
+    ::testing::Values(
+        CommandCase{"Nothing", [](Rigidbody&) {},
+                    [](Rigidbody& b) { EXPECT_NEAR(b.velocity().z, 1.0f, 1e-4f); }},
+        CommandCase{"Velocity", [](Rigidbody& b) { b.SetVelocity(Vector3(2, 0, 0)); },
+                    [](Rigidbody& b) {
+                        EXPECT_NEAR(glm::length(b.velocity() - Vector3(2, 0, 0)), 0.0f, 1e-4f);
+                        EXPECT_NEAR(b.transform().position().x, 2.0f * 0.02f, 1e-4f) << "moved by it";
+                    }},
+        CommandCase{"AngularVelocity", [](Rigidbody& b) { b.SetAngularVelocity(Vector3(0, 2, 0)); },
+                    [](Rigidbody& b) {
+                        EXPECT_NEAR(b.angularVelocity().y, 2.0f, 0.01f);
+                        EXPECT_NEAR(b.transform().forward().x, std::sin(2.0f * 0.02f), 1e-3f) << "turned by it";
+                    }},
+        CommandCase{"Force", [](Rigidbody& b) { b.AddForce(Vector3(50, 0, 0)); },
+                    [](Rigidbody& b) { EXPECT_NEAR(b.velocity().x, 1.0f, 1e-3f); }},
+        CommandCase{"Torque", [](Rigidbody& b) { b.AddTorque(Vector3(0, 1, 0), ForceMode::Impulse); },
+                    [](Rigidbody& b) { EXPECT_GT(b.angularVelocity().y, 1.0f); }},
+        CommandCase{"Sleep", [](Rigidbody& b) { b.Sleep(); },
+                    [](Rigidbody& b) {
+                        EXPECT_TRUE(b.IsSleeping());
+                        EXPECT_EQ(b.velocity(), Vector3(0.0f));
+                    }},
+        CommandCase{"WakeUp", [](Rigidbody& b) { b.WakeUp(); },
+                    [](Rigidbody& b) { EXPECT_FALSE(b.IsSleeping()); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // With a solid collider and with a trigger.
 class BodyKinds : public BodyTest, public ::testing::WithParamInterface<bool> {};
