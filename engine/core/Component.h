@@ -42,10 +42,11 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
-    const std::string& name() const;
-    const std::string& tag() const;
-    bool CompareTag(std::string_view t) const;
+    // Defined inline in GameObject.h (they need the object's class).
+    inline Transform& transform() const;
+    inline const std::string& name() const;
+    inline const std::string& tag() const;
+    inline bool CompareTag(std::string_view t) const;
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool value);

@@ -154,10 +154,6 @@ Component::~Component() {
     EngineAccess::StopRoutines(this);
 }
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
-const std::string& Component::tag() const { return _gameObject->tag(); }
-bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
 
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
@@ -169,6 +165,7 @@ void Component::SetEnabled(bool value) {
     else
         EngineAccess::Disable(this);
 }
+
 
 bool Component::isActiveAndEnabled() const {
     return _awoken && _enabled && !_destroyed && _gameObject->activeInHierarchy();

@@ -163,6 +163,13 @@ private:
     detail::SceneData* _scene = nullptr;
 };
 
+// The component's views of its object, here where the object's class is complete;
+// inline, since behaviour code asks for them every frame.
+inline Transform& Component::transform() const { return _gameObject->transform(); }
+inline const std::string& Component::name() const { return _gameObject->name(); }
+inline const std::string& Component::tag() const { return _gameObject->tag(); }
+inline bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();

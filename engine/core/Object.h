@@ -21,8 +21,24 @@ struct Slot {
 struct ObjectTable {
     std::vector<Slot> slots;
     std::vector<uint32_t> free;
-    uint32_t Add(Object* o);
-    void Remove(uint32_t index);
+    // Inline: every object made or destroyed passes here.
+    uint32_t Add(Object* o) {
+        if (!free.empty()) {
+            const uint32_t i = free.back();
+            free.pop_back();
+            slots[i].ptr = o;
+            return i;
+        }
+        slots.push_back({o, 1});
+        return uint32_t(slots.size() - 1);
+    }
+    // Bumps the generation so every Ref to the old occupant reads as none.
+    void Remove(uint32_t index) {
+        Slot& s = slots[index];
+        s.ptr = nullptr;
+        if (++s.generation == 0) s.generation = 1;
+        free.push_back(index);
+    }
 };
 // One table for the process, set up before any code runs (no first-use check): every
 // Ref dereference reads it, so reaching it is a plain load.
@@ -103,10 +119,14 @@ struct PoolAllocator {
 
 class Object {
 public:
-    Object();
+    Object() {
+        auto& t = detail::Objects();
+        _slot = t.Add(this);
+        _generation = t.slots[_slot].generation;
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object();
+    virtual ~Object() { detail::Objects().Remove(_slot); }
 
     // Engine objects are made and freed by the thousand when a scene is rebuilt; their
     // memory comes from free lists by size that keep it for the next objects (main

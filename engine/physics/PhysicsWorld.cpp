@@ -58,16 +58,6 @@ bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
     return false;
 }
 
-// Recomputes the collider's world shape and bounds from its Transform and settings as
-// they are now, and records which version and revision they were.
-void RefreshShape(ColliderProxy& p) {
-    const Collider& c = *p.collider;
-    p.shape = c.ComputeWorldShape();
-    p.box = p.shape.Bounds();
-    p.shapeVersion = c.transform().version();
-    p.shapeRevision = c.revision();
-}
-
 // A collider being destroyed (itself or any ancestor object) takes part in nothing,
 // although it answers until the end of the frame.
 bool BeingDestroyed(const Collider& c) {
@@ -104,6 +94,18 @@ uint32_t HookOf(TriggerPhase phase) {
 }
 
 }  // namespace
+
+// Recomputes the collider's world shape and bounds from its Transform and settings as
+// they are now, and records which version and revision they were. The shape is placed
+// where it is: a slot's collider, and so its shape type, stays for the slot's life.
+void PhysicsWorld::RefreshShape(ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    c.Place(t, p.shape);
+    p.box = p.shape.Bounds();
+    p.shapeVersion = t.version();
+    p.shapeRevision = c.revision();
+}
 
 // ---- install ---------------------------------------------------------------------------
 

@@ -69,6 +69,7 @@ private:
     void SyncBodies(float dt);
     void RebuildBody(uint32_t slot, const std::vector<uint32_t>& attached);
     void WriteBack();
+    static void RefreshShape(detail::ColliderProxy& p);
     void RefreshMoved();
     void RefreshShapes();
     void Dispatch();

@@ -72,13 +72,9 @@ void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
                       p.trigger,
                       p.object};
     // Most moves stay within the cells the collider is filed under.
-    const Filed cells = Place(_entries[slot]);
-    const Filed& was = _filed[slot];
-    if (was.filed && !was.large && !cells.large && was.x0 == cells.x0 && was.x1 == cells.x1 && was.z0 == cells.z0 &&
-        was.z1 == cells.z1)
-        return;
+    if (_filed[slot].Holds(p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z)) return;
     Unfile(slot);
-    File(slot, cells);
+    File(slot, Place(_entries[slot]));
 }
 
 namespace {
@@ -101,6 +97,17 @@ inline int32_t CellOf(float v) {
 constexpr int32_t kGridMargin = 8;
 constexpr int64_t kMaxGridCells = int64_t(1) << 16;
 }  // namespace
+
+// Cell k spans [k * kCellSize, (k + 1) * kCellSize): v * kPerCell is exact, so CellOf(v)
+// is k just when v lies in that span. The upper range limit is checked again because it
+// falls inside a cell; the lower one is a cell edge.
+bool TriggerPairs::Filed::Holds(float lx, float hx, float lz, float hz) const {
+    if (!filed || large) return false;
+    const float ax = float(x0) * kCellSize, bx = float(x1) * kCellSize, az = float(z0) * kCellSize,
+                bz = float(z1) * kCellSize;
+    return lx >= ax && lx < ax + kCellSize && hx >= bx && hx < bx + kCellSize && lz >= az && lz < az + kCellSize &&
+           hz >= bz && hz < bz + kCellSize && hx <= kCellRange && hz <= kCellRange;
+}
 
 TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
     Filed f;
