@@ -267,7 +267,7 @@ void AutoPlay::Steer(GameController& gc) {
     _steeredAtFrame = Time::frameCount();
     double now = Time::timeAsDouble();
     Vector3 head = gc.player->transform().position();
-    auto* current = dynamic_cast<Animal*>(_target.Get());
+    Animal* current = _target.Get();
     // A target the herd gets no closer to (behind a fence, in a yard) is left alone for a
     // while and another one is chased.
     if (current) {
@@ -312,7 +312,9 @@ void AutoPlay::Steer(GameController& gc) {
     Vector3 goal = current ? current->transform().position() : Vec3::zero;
     Vector3 heading = ChooseHeading(head, goal);
     // The stick is read relative to the herd's starting direction (the camera's view).
-    Vector3 local = Quat::Inverse(Quat::LookRotation(_startDirection)) * heading;
+    const Quaternion& toStick =
+        _toStick.Get(_startDirection, [](const Vector3& d) { return Quat::Inverse(Quat::LookRotation(d)); });
+    Vector3 local = toStick * heading;
     Vector2 value = Vector2(local.x, local.z);
     if (glm::length(value) < 1e-4f) value = {0, 1};
     value = glm::normalize(value);
