@@ -642,6 +642,23 @@ float Dot(__m128 a, __m128 b) {
 }
 // a + b * s, lane by lane.
 __m128 AddScaled(__m128 a, __m128 b, float s) { return _mm_add_ps(a, _mm_mul_ps(b, _mm_set1_ps(s))); }
+// a x b as Bullet's cross product works it out.
+__m128 Cross(__m128 a, __m128 b) {
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1)), bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+}
+// The columns of a matrix, for Times.
+struct Columns {
+    explicit Columns(const btMatrix3x3& m) : c{Lanes(m.getColumn(0)), Lanes(m.getColumn(1)), Lanes(m.getColumn(2))} {}
+    __m128 c[3];
+};
+// m * v: each row's dot product with v, in Bullet's order.
+__m128 Times(const Columns& m, __m128 v) {
+    const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)), y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)),
+                 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c[0], x), _mm_mul_ps(m.c[1], y)), _mm_mul_ps(m.c[2], z));
+}
 
 // Filled in as each contact is found (a step's array of them is not cleared).
 struct GroundContact {
@@ -687,7 +704,8 @@ void Dynamics::GroundStep(Body& b, float dt) {
     if (near && invMass > 0.0f) {
         const btVector3 com = pose.getOrigin(), n(0, 1, 0), t0(1, 0, 0), t1(0, 0, 1);
         const float bounce = rb.getRestitution();
-        const btVector3 dirs[3] = {n, t0, t1};
+        const __m128 dirs[3] = {Lanes(n), Lanes(t0), Lanes(t1)};
+        const Columns inertia(invInertia);
         GroundPoints(*b.shape, pose, [&](float gap, auto point, bool round) {
             const int index = points++;
             if (gap >= kSpeculativeMargin || count == int(std::size(contacts))) return;
@@ -695,12 +713,11 @@ void Dynamics::GroundStep(Body& b, float dt) {
             c.point = index;
             c.round = round;
             c.impulse[0] = c.impulse[1] = c.impulse[2] = 0.0f;
-            const btVector3 r = point() - com;
+            const __m128 r = Lanes(point() - com);
             for (int d = 0; d < 3; ++d) {
-                const btVector3 lever = r.cross(dirs[d]), spin = invInertia * lever;
-                const float k = invMass + lever.dot(spin);
-                c.lever[d] = Lanes(lever);
-                c.spin[d] = Lanes(spin);
+                c.lever[d] = Cross(r, dirs[d]);
+                c.spin[d] = Times(inertia, c.lever[d]);
+                const float k = invMass + Dot(c.lever[d], c.spin[d]);
                 c.mass[d] = k > 0.0f ? 1.0f / k : 0.0f;
             }
             const float closing = c.Speed(0, v, Lanes(w));
@@ -732,10 +749,9 @@ void Dynamics::GroundStep(Body& b, float dt) {
             float turnMass[3], turn[3] = {0.0f, 0.0f, 0.0f};
             __m128 axis[3], turnSpin[3];
             for (int a = 0; a < 3; ++a) {
-                const btVector3 turned = invInertia * axes[a];
-                const float k = axes[a].dot(turned);
                 axis[a] = Lanes(axes[a]);
-                turnSpin[a] = Lanes(turned);
+                turnSpin[a] = Times(inertia, axis[a]);
+                const float k = Dot(axis[a], turnSpin[a]);
                 turnMass[a] = k > 0.0f ? 1.0f / k : 0.0f;
             }
             for (int it = 0; it < kGroundIterations; ++it) {
