@@ -130,21 +130,24 @@ inline void LocalBasis(__m128 q, const Vector3& s, __m128 out[3]) {
 #undef FARMHERD_POSE_SHUF
 }  // namespace simd
 
-// With `a` null: vec4(mat3_cast(q)[c] * s[c], 0). Otherwise a[0] * b[c][0] + a[1] *
-// b[c][1] + a[2] * b[c][2] for each of those columns b[c].
-inline Basis MakeBasis(const Matrix4x4* a, const Quaternion& q, const Vector3& s) {
+// vec4(mat3_cast(q)[c] * s[c], 0) for each column c.
+inline Basis LocalBasis(const Quaternion& q, const Vector3& s) {
     __m128 b[3];
     simd::LocalBasis(simd::Load(q), s, b);
     Basis out;
-    if (!a) {
-        for (int c = 0; c < 3; ++c) out.c[c] = simd::ToVec4(b[c]);
-        return out;
-    }
-    const __m128 a0 = simd::Load((*a)[0]), a1 = simd::Load((*a)[1]), a2 = simd::Load((*a)[2]);
+    for (int c = 0; c < 3; ++c) out.c[c] = simd::ToVec4(b[c]);
+    return out;
+}
+
+// a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2] for each column b[c] = local[c].
+inline Basis PlaceBasis(const Matrix4x4& a, const Vector4 local[3]) {
+    const __m128 a0 = simd::Load(a[0]), a1 = simd::Load(a[1]), a2 = simd::Load(a[2]);
+    Basis out;
     for (int c = 0; c < 3; ++c) {
-        __m128 r = _mm_mul_ps(a0, simd::Splat<0>(b[c]));
-        r = _mm_add_ps(r, _mm_mul_ps(a1, simd::Splat<1>(b[c])));
-        r = _mm_add_ps(r, _mm_mul_ps(a2, simd::Splat<2>(b[c])));
+        const __m128 b = simd::Load(local[c]);
+        __m128 r = _mm_mul_ps(a0, simd::Splat<0>(b));
+        r = _mm_add_ps(r, _mm_mul_ps(a1, simd::Splat<1>(b)));
+        r = _mm_add_ps(r, _mm_mul_ps(a2, simd::Splat<2>(b)));
         out.c[c] = simd::ToVec4(r);
     }
     return out;
@@ -159,14 +162,22 @@ inline Quaternion NormalizedQuotient(const Quaternion& p, const Quaternion& q) {
 inline Quaternion Normalized(const Quaternion& q) { return glm::normalize(q); }
 inline Vector4 PlacePoint(const Matrix4x4& a, const Vector3& p) { return a[0] * p.x + a[1] * p.y + a[2] * p.z + a[3]; }
 inline Vector4 Apply(const Matrix4x4& m, const Vector4& v) { return m * v; }
-inline Basis MakeBasis(const Matrix4x4* a, const Quaternion& q, const Vector3& s) {
+inline Basis LocalBasis(const Quaternion& q, const Vector3& s) {
     const glm::mat3 r = glm::mat3_cast(q);
-    const Vector4 b[3] = {Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f)};
+    return Basis{{Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f)}};
+}
+inline Basis PlaceBasis(const Matrix4x4& a, const Vector4 local[3]) {
     Basis out;
-    for (int c = 0; c < 3; ++c) out.c[c] = a ? (*a)[0] * b[c][0] + (*a)[1] * b[c][1] + (*a)[2] * b[c][2] : b[c];
+    for (int c = 0; c < 3; ++c) out.c[c] = a[0] * local[c][0] + a[1] * local[c][1] + a[2] * local[c][2];
     return out;
 }
 
 #endif
+
+// With `a` null: LocalBasis(q, s). Otherwise PlaceBasis(*a, LocalBasis(q, s)).
+inline Basis MakeBasis(const Matrix4x4* a, const Quaternion& q, const Vector3& s) {
+    const Basis local = LocalBasis(q, s);
+    return a ? PlaceBasis(*a, local.c) : local;
+}
 
 }  // namespace engine::pose

@@ -117,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             _localScale = ws;
         }
     }
+    _localBasisStale = true;
     MarkDirty();
     EngineAccess::RefreshActive(_gameObject, _parent ? _parent->_gameObject->activeInHierarchy() : true);
 }
@@ -151,9 +152,18 @@ void Transform::Recompute() const {
 }
 
 void Transform::ComputeBasis() const {
+    if (_localBasisStale) {
+        const pose::Basis local = pose::LocalBasis(_localRotation, _localScale);
+        for (int c = 0; c < 3; ++c) _localBasis[c] = local.c[c];
+        _localBasisStale = false;
+    }
     // A clean transform has a clean parent.
-    const pose::Basis b = pose::MakeBasis(_parent ? &_parent->localToWorldMatrix() : nullptr, _localRotation, _localScale);
-    for (int c = 0; c < 3; ++c) _world[c] = b.c[c];
+    if (_parent) {
+        const pose::Basis b = pose::PlaceBasis(_parent->localToWorldMatrix(), _localBasis);
+        for (int c = 0; c < 3; ++c) _world[c] = b.c[c];
+    } else {
+        for (int c = 0; c < 3; ++c) _world[c] = _localBasis[c];
+    }
     _basisStale = false;
 }
 
@@ -168,6 +178,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& v) {
     if (Same(_localScale, v)) return;
     _localScale = v;
+    _localBasisStale = true;
     MarkDirty();
 }
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(_localRotation); }
@@ -177,9 +188,11 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
-    if (Same(_localPosition, p) && Same(_localRotation, q)) return;
+    const bool turned = !Same(_localRotation, q);
+    if (!turned && Same(_localPosition, p)) return;
     _localPosition = p;
     _localRotation = q;
+    if (turned) _localBasisStale = true;
     MarkDirty();
 }
 

@@ -140,6 +140,10 @@ private:
     mutable bool _dirty = true;
     bool _watched = false;
     mutable bool _basisStale = true;  // _world's columns 0-2 lag behind its column 3
+    // The local rotation and scale as three columns, kept until either changes: most
+    // children (model parts, slots, riders) keep theirs while their parents move.
+    mutable bool _localBasisStale = true;
+    mutable Vector4 _localBasis[3];
     mutable Matrix4x4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable bool _inverseValid = false;

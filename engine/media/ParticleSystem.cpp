@@ -149,7 +149,9 @@ void ParticleSystem::Emission(float dt) {
             _emitCarry += _emission.rateOverTime * (to - a);
             // The small allowance keeps a rate that divides the frames evenly (30 per
             // second at 60 frames per second) from coming up one short by rounding.
-            int n = int(std::floor(_emitCarry + 1e-4f));
+            // Truncation is the floor of a carry that is not negative (the usual case).
+            const float owed = _emitCarry + 1e-4f;
+            int n = owed >= 0.0f ? int(owed) : int(std::floor(owed));
             _emitCarry = std::max(0.0f, _emitCarry - float(n));
             Emit(n);
         }
@@ -194,6 +196,8 @@ void ParticleSystem::Age(float dt) {
     // Counted in 32 bits (the slots stay under twice maxParticles), which keeps the
     // vector loop in 32-bit lanes.
     uint32_t alive = 0;
+    // Two vectors a round: the loop's own bookkeeping is as much work as the ageing.
+#pragma GCC unroll 2
     for (size_t i = 0; i < n; ++i) {
         left[i] -= dt;
         alive += !(left[i] <= 0.0f);

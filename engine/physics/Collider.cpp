@@ -16,7 +16,8 @@ float MaxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z));
 // Where a Transform puts local points. Built from position, rotation and scale rather
 // than the world matrix, which a root object never needs to compute.
 struct Placement {
-    explicit Placement(const Transform& t) : position(t.position()), rotation(t.rotation()), scale(t.lossyScale()) {}
+    explicit Placement(const Transform& t)
+        : position(t.position()), rotation(t.rotation()), scale(t.parent() ? t.lossyScale() : t.localScale()) {}
     Vector3 Point(const Vector3& local) const { return position + rotation * (scale * local); }
     Vector3 position;
     Quaternion rotation;
@@ -43,7 +44,11 @@ Rigidbody* Collider::attachedRigidbody() const {
     return rb && rb->IsRegistered() ? rb : nullptr;
 }
 
-WorldShape Collider::ComputeWorldShape() const { return LocalToWorld(transform()); }
+WorldShape Collider::ComputeWorldShape() const {
+    WorldShape s;
+    Place(transform(), s);
+    return s;
+}
 
 void Collider::OnEnable() { PhysicsWorld::Get().Register(*this); }
 
@@ -70,9 +75,9 @@ void BoxCollider::SetSize(const Vector3& s) {
     Touch();
 }
 
-WorldShape BoxCollider::LocalToWorld(const Transform& t) const {
+void BoxCollider::Place(const Transform& t, WorldShape& shape) const {
     Placement at(t);
-    return WorldShape::Box(at.Point(_center), at.rotation, _size * 0.5f * glm::abs(at.scale));
+    shape.SetBox(at.Point(_center), at.rotation, _size * 0.5f * glm::abs(at.scale));
 }
 
 // ---- SphereCollider --------------------------------------------------------------------------
@@ -91,9 +96,9 @@ void SphereCollider::SetRadius(float r) {
 }
 
 // A sphere stays a sphere under any scale: the largest axis scale sets its radius.
-WorldShape SphereCollider::LocalToWorld(const Transform& t) const {
+void SphereCollider::Place(const Transform& t, WorldShape& shape) const {
     Placement at(t);
-    return WorldShape::Sphere(at.Point(_center), _radius * MaxComponent(glm::abs(at.scale)));
+    shape.SetSphere(at.Point(_center), _radius * MaxComponent(glm::abs(at.scale)));
 }
 
 // ---- CapsuleCollider -------------------------------------------------------------------------
@@ -128,7 +133,7 @@ void CapsuleCollider::SetDirection(int axis) {
 }
 
 // The scale along the axis stretches the height; the larger of the other two the radius.
-WorldShape CapsuleCollider::LocalToWorld(const Transform& t) const {
+void CapsuleCollider::Place(const Transform& t, WorldShape& shape) const {
     Placement at(t);
     const Vector3 scale = glm::abs(at.scale);
     const int d = _direction;
@@ -138,7 +143,7 @@ WorldShape CapsuleCollider::LocalToWorld(const Transform& t) const {
     axis[d] = 1.0f;
     Vector3 half = at.rotation * axis * (0.5f * height - radius);
     Vector3 c = at.Point(_center);
-    return WorldShape::Capsule(c - half, c + half, radius);
+    shape.SetCapsule(c - half, c + half, radius);
 }
 
 }  // namespace engine

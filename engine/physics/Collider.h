@@ -44,7 +44,8 @@ protected:
     explicit Collider(bool isTrigger) : _isTrigger(isTrigger) {}
     // A setting changed: the revision rises and the physics world looks again.
     void Touch();
-    virtual WorldShape LocalToWorld(const Transform& t) const = 0;
+    // Places the shape by `t`: sets the fields its type uses, leaves the others as they are.
+    virtual void Place(const Transform& t, WorldShape& shape) const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -71,7 +72,7 @@ public:
     void SetSize(const Vector3& s);
 
 protected:
-    WorldShape LocalToWorld(const Transform& t) const override;
+    void Place(const Transform& t, WorldShape& shape) const override;
 
 private:
     Vector3 _center{0.0f};
@@ -95,7 +96,7 @@ public:
     void SetRadius(float r);  // negative counts as 0
 
 protected:
-    WorldShape LocalToWorld(const Transform& t) const override;
+    void Place(const Transform& t, WorldShape& shape) const override;
 
 private:
     Vector3 _center{0.0f};
@@ -126,7 +127,7 @@ public:
     void SetDirection(int axis);
 
 protected:
-    WorldShape LocalToWorld(const Transform& t) const override;
+    void Place(const Transform& t, WorldShape& shape) const override;
 
 private:
     Vector3 _center{0.0f};

@@ -1,6 +1,7 @@
 #include "engine/physics/Dynamics.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 
@@ -626,16 +627,49 @@ void GroundPoints(const btCollisionShape& shape, const btTransform& t, Add add) 
 // The world axis of each contact direction: up, then x and z along the ground.
 constexpr int kAxisOf[3] = {1, 0, 2};
 
+// The solver keeps each vector in one register, x, y, z and a zero: a sum or product is
+// worked out on all lanes at once, each lane rounded as Bullet's scalar code rounds it, and
+// a dot product adds its three products in Bullet's order.
+__m128 Lanes(const btVector3& a) { return _mm_set_ps(0.0f, a.z(), a.y(), a.x()); }
+btVector3 FromLanes(__m128 a) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, a);
+    return {f[0], f[1], f[2]};
+}
+float Dot(__m128 a, __m128 b) {
+    const __m128 m = _mm_mul_ps(a, b);
+    return (_mm_cvtss_f32(m) + _mm_cvtss_f32(_mm_shuffle_ps(m, m, 1))) + _mm_cvtss_f32(_mm_movehl_ps(m, m));
+}
+// a + b * s, lane by lane.
+__m128 AddScaled(__m128 a, __m128 b, float s) { return _mm_add_ps(a, _mm_mul_ps(b, _mm_set1_ps(s))); }
+// a x b as Bullet's cross product works it out.
+__m128 Cross(__m128 a, __m128 b) {
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1)), bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+}
+// The columns of a matrix, for Times.
+struct Columns {
+    explicit Columns(const btMatrix3x3& m) : c{Lanes(m.getColumn(0)), Lanes(m.getColumn(1)), Lanes(m.getColumn(2))} {}
+    __m128 c[3];
+};
+// m * v: each row's dot product with v, in Bullet's order.
+__m128 Times(const Columns& m, __m128 v) {
+    const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)), y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)),
+                 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c[0], x), _mm_mul_ps(m.c[1], y)), _mm_mul_ps(m.c[2], z));
+}
+
 // Filled in as each contact is found (a step's array of them is not cleared).
 struct GroundContact {
+    __m128 lever[3], spin[3];
     int point;  // which of the shape's ground points
     bool round;
-    btVector3 lever[3], spin[3];
     float mass[3];
     float target;  // the least speed along the normal the contact allows
     float impulse[3];  // so far
     // The contact point's speed along direction d (0: up, 1: x, 2: z).
-    float Speed(int d, const btVector3& v, const btVector3& w) const { return v[kAxisOf[d]] + w.dot(lever[d]); }
+    float Speed(int d, const btVector3& v, __m128 w) const { return v[kAxisOf[d]] + Dot(w, lever[d]); }
 };
 
 }  // namespace
@@ -670,7 +704,8 @@ void Dynamics::GroundStep(Body& b, float dt) {
     if (near && invMass > 0.0f) {
         const btVector3 com = pose.getOrigin(), n(0, 1, 0), t0(1, 0, 0), t1(0, 0, 1);
         const float bounce = rb.getRestitution();
-        const btVector3 dirs[3] = {n, t0, t1};
+        const __m128 dirs[3] = {Lanes(n), Lanes(t0), Lanes(t1)};
+        const Columns inertia(invInertia);
         GroundPoints(*b.shape, pose, [&](float gap, auto point, bool round) {
             const int index = points++;
             if (gap >= kSpeculativeMargin || count == int(std::size(contacts))) return;
@@ -678,20 +713,21 @@ void Dynamics::GroundStep(Body& b, float dt) {
             c.point = index;
             c.round = round;
             c.impulse[0] = c.impulse[1] = c.impulse[2] = 0.0f;
-            const btVector3 r = point() - com;
+            const __m128 r = Lanes(point() - com);
             for (int d = 0; d < 3; ++d) {
-                c.lever[d] = r.cross(dirs[d]);
-                c.spin[d] = invInertia * c.lever[d];
-                const float k = invMass + c.lever[d].dot(c.spin[d]);
+                c.lever[d] = Cross(r, dirs[d]);
+                c.spin[d] = Times(inertia, c.lever[d]);
+                const float k = invMass + Dot(c.lever[d], c.spin[d]);
                 c.mass[d] = k > 0.0f ? 1.0f / k : 0.0f;
             }
-            const float closing = c.Speed(0, v, w);
+            const float closing = c.Speed(0, v, Lanes(w));
             const float rebound = closing < -kRestitutionThreshold ? -closing * bounce : 0.0f;
             c.target = gap > 0.0f ? rebound - gap / dt : rebound;
         });
+        __m128 spin = Lanes(w);
         auto push = [&](const GroundContact& c, int d, float impulse) {
             v[kAxisOf[d]] += impulse * invMass;
-            w += c.spin[d] * impulse;
+            spin = AddScaled(spin, c.spin[d], impulse);
         };
         // A contact kept from last step starts from most of the impulses it ended with.
         for (const Body::GroundImpulse& last : b.groundImpulses)
@@ -711,10 +747,11 @@ void Dynamics::GroundStep(Body& b, float dt) {
                         spinning = rb.getSpinningFriction();
             const btVector3 axes[3] = {t0, n, t1};
             float turnMass[3], turn[3] = {0.0f, 0.0f, 0.0f};
-            btVector3 turnSpin[3];
+            __m128 axis[3], turnSpin[3];
             for (int a = 0; a < 3; ++a) {
-                turnSpin[a] = invInertia * axes[a];
-                const float k = axes[a].dot(turnSpin[a]);
+                axis[a] = Lanes(axes[a]);
+                turnSpin[a] = Times(inertia, axis[a]);
+                const float k = Dot(axis[a], turnSpin[a]);
                 turnMass[a] = k > 0.0f ? 1.0f / k : 0.0f;
             }
             for (int it = 0; it < kGroundIterations; ++it) {
@@ -722,7 +759,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
                 int rolls = 0;
                 for (int i = 0; i < count; ++i) {
                     GroundContact& c = contacts[i];
-                    const float total = std::max(0.0f, c.impulse[0] + (c.target - c.Speed(0, v, w)) * c.mass[0]);
+                    const float total = std::max(0.0f, c.impulse[0] + (c.target - c.Speed(0, v, spin)) * c.mass[0]);
                     push(c, 0, total - c.impulse[0]);
                     change += std::fabs(total - c.impulse[0]);
                     c.impulse[0] = total;
@@ -732,7 +769,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
                     GroundContact& c = contacts[i];
                     const float limit = friction * c.impulse[0];
                     for (int d = 1; d < 3; ++d) {
-                        const float total = std::clamp(c.impulse[d] - c.Speed(d, v, w) * c.mass[d], -limit, limit);
+                        const float total = std::clamp(c.impulse[d] - c.Speed(d, v, spin) * c.mass[d], -limit, limit);
                         push(c, d, total - c.impulse[d]);
                         change += std::fabs(total - c.impulse[d]);
                         c.impulse[d] = total;
@@ -744,8 +781,8 @@ void Dynamics::GroundStep(Body& b, float dt) {
                 const float share = rolls > 0 ? pressed / float(rolls) : 0.0f;
                 for (int a = 0; a < 3; ++a) {
                     const float limit = (a == 1 ? spinning : rolling) * share;
-                    const float total = std::clamp(turn[a] - w.dot(axes[a]) * turnMass[a], -limit, limit);
-                    w += turnSpin[a] * (total - turn[a]);
+                    const float total = std::clamp(turn[a] - Dot(spin, axis[a]) * turnMass[a], -limit, limit);
+                    spin = AddScaled(spin, turnSpin[a], total - turn[a]);
                     change += std::fabs(total - turn[a]);
                     turn[a] = total;
                 }
@@ -753,6 +790,7 @@ void Dynamics::GroundStep(Body& b, float dt) {
                 if (change < kSettled) break;
             }
         }
+        w = FromLanes(spin);
         b.groundImpulses.clear();
         for (int i = 0; i < count; ++i)
             b.groundImpulses.push_back(

@@ -29,20 +29,24 @@ struct Installed {
     Scoped step = Engine::AddPhase(Phase::Physics, [this] { world->Step(Time::fixedDeltaTime()); });
 };
 
-// The shape as seen from a frame at `position` turned by `rotation`.
+// The shape as seen from a frame at `position` turned by `rotation`. Only the fields the
+// shape's type uses are carried over into the frame; the others are copied as they are
+// and read by no one.
 WorldShape ToFrame(const WorldShape& s, const Vector3& position, const Quaternion& rotation) {
     Quaternion inv = glm::conjugate(rotation);
     WorldShape l = s;
     l.center = inv * (s.center - position);
-    l.p0 = inv * (s.p0 - position);
-    l.p1 = inv * (s.p1 - position);
-    for (int i = 0; i < 3; ++i) l.axes[i] = inv * s.axes[i];
+    if (s.type == ShapeType::Capsule) {
+        l.p0 = inv * (s.p0 - position);
+        l.p1 = inv * (s.p1 - position);
+    } else if (s.type == ShapeType::Box) {
+        for (int i = 0; i < 3; ++i) l.axes[i] = inv * s.axes[i];
+    }
     return l;
 }
 
-// Compares what the shape's type uses: the other fields of a shape carry whatever the
-// frame change made of their defaults (a sphere's or a box's unused segment ends move
-// with the body) and must not make a moving body look re-shaped.
+// Compares what the shape's type uses: the other fields of a shape mean nothing and
+// must not make a moving body look re-shaped.
 bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
     using geometry::Near;
     if (a.type != b.type) return false;
@@ -56,16 +60,6 @@ bool SameLocalShape(const WorldShape& a, const WorldShape& b) {
                    Near(a.axes[1], b.axes[1]) && Near(a.axes[2], b.axes[2]);
     }
     return false;
-}
-
-// Recomputes the collider's world shape and bounds from its Transform and settings as
-// they are now, and records which version and revision they were.
-void RefreshShape(ColliderProxy& p) {
-    const Collider& c = *p.collider;
-    p.shape = c.ComputeWorldShape();
-    p.box = p.shape.Bounds();
-    p.shapeVersion = c.transform().version();
-    p.shapeRevision = c.revision();
 }
 
 // A collider being destroyed (itself or any ancestor object) takes part in nothing,
@@ -105,6 +99,18 @@ uint32_t HookOf(TriggerPhase phase) {
 
 }  // namespace
 
+// Recomputes the collider's world shape and bounds from its Transform and settings as
+// they are now, and records which version and revision they were. The shape is placed
+// where it is: a slot's collider, and so its shape type, stays for the slot's life.
+void PhysicsWorld::RefreshShape(ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    c.Place(t, p.shape);
+    p.box = p.shape.Bounds();
+    p.shapeVersion = t.version();
+    p.shapeRevision = c.revision();
+}
+
 // ---- install ---------------------------------------------------------------------------
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -139,16 +145,16 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- registry --------------------------------------------------------------------------
 
 void PhysicsWorld::QueueColliders(const GameObject& object, bool detail::ColliderProxy::*mark) {
-    auto it = _collidersOf.find(&object);
-    if (it == _collidersOf.end()) return;
-    for (uint32_t slot : it->second) {
+    std::vector<uint32_t>* slots = _collidersOf.Find(&object);
+    if (!slots) return;
+    for (uint32_t slot : *slots) {
         if (mark) _colliders[slot].*mark = true;
         Changed(slot);
     }
 }
 
 void PhysicsWorld::ListColliders(const GameObject& object) {
-    std::vector<uint32_t>& slots = _collidersOf[&object];
+    std::vector<uint32_t>& slots = _collidersOf.Get(&object);
     slots.clear();
     for (const auto& c : object.components())
         if (detail::IsA<Collider>(c.get()))
@@ -207,9 +213,9 @@ void PhysicsWorld::Unregister(Collider& c) {
     _freeColliders.push_back(slot);
     c._proxy = -1;
     // The object may be part way through its destruction: its list is trimmed, not made again.
-    if (auto it = _collidersOf.find(&c.gameObject()); it != _collidersOf.end()) {
-        std::erase(it->second, slot);
-        if (it->second.empty()) _collidersOf.erase(it);
+    if (std::vector<uint32_t>* slots = _collidersOf.Find(&c.gameObject())) {
+        std::erase(*slots, slot);
+        if (slots->empty()) _collidersOf.Erase(&c.gameObject());
     }
     Touched(slot);
 }

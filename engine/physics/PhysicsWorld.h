@@ -4,10 +4,10 @@
 // module; game code uses Physics, Collider and Rigidbody.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/physics/ObjectSlots.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
 #include "engine/physics/Triggers.h"
@@ -69,6 +69,7 @@ private:
     void SyncBodies(float dt);
     void RebuildBody(uint32_t slot, const std::vector<uint32_t>& attached);
     void WriteBack();
+    static void RefreshShape(detail::ColliderProxy& p);
     void RefreshMoved();
     void RefreshShapes();
     void Dispatch();
@@ -90,7 +91,7 @@ private:
     uint32_t _nextColliderSerial = 1;
     // The registered colliders of each object that has any, in its component order: a
     // moved Transform finds its colliders without asking each of its components.
-    std::unordered_map<const GameObject*, std::vector<uint32_t>> _collidersOf;
+    detail::ObjectSlots<GameObject> _collidersOf;
     std::vector<detail::BodyProxy> _bodies;
     std::vector<uint32_t> _freeBodies;
     // Colliders to look at in the next step: their Transform turned dirty, their settings

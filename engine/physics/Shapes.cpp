@@ -88,45 +88,20 @@ bool SphereBox(const WorldShape& s, const WorldShape& b) {
 
 WorldShape WorldShape::Sphere(const Vector3& center, float radius) {
     WorldShape s;
-    s.type = ShapeType::Sphere;
-    s.center = center;
-    s.radius = radius;
+    s.SetSphere(center, radius);
     return s;
 }
 
 WorldShape WorldShape::Capsule(const Vector3& p0, const Vector3& p1, float radius) {
     WorldShape s;
-    s.type = ShapeType::Capsule;
-    s.p0 = p0;
-    s.p1 = p1;
-    s.center = (p0 + p1) * 0.5f;
-    s.radius = radius;
+    s.SetCapsule(p0, p1, radius);
     return s;
 }
 
 WorldShape WorldShape::Box(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents) {
     WorldShape s;
-    s.type = ShapeType::Box;
-    s.center = center;
-    glm::mat3 m = glm::mat3_cast(rotation);
-    for (int i = 0; i < 3; ++i) s.axes[i] = m[i];
-    s.halfExtents = halfExtents;
+    s.SetBox(center, rotation, halfExtents);
     return s;
-}
-
-Aabb WorldShape::Bounds() const {
-    switch (type) {
-        case ShapeType::Sphere:
-            return {center - Vector3(radius), center + Vector3(radius)};
-        case ShapeType::Capsule:
-            return {glm::min(p0, p1) - Vector3(radius), glm::max(p0, p1) + Vector3(radius)};
-        case ShapeType::Box: {
-            Vector3 e = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
-                        glm::abs(axes[2]) * halfExtents.z;
-            return {center - e, center + e};
-        }
-    }
-    return {};
 }
 
 bool WorldShape::Contains(const Vector3& p) const {
@@ -144,6 +119,8 @@ bool WorldShape::Contains(const Vector3& p) const {
 }
 
 bool Overlap(const WorldShape& a, const WorldShape& b) {
+    // Two boxes first: most pairs are.
+    if (a.type == ShapeType::Box && b.type == ShapeType::Box) return geometry::BoxesOverlap(a, b);
     // Mixed pairs are handled with the simpler shape first.
     if (a.type > b.type) return Overlap(b, a);
     using geometry::SqDistPointSegment;

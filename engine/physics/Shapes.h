@@ -34,9 +34,53 @@ struct WorldShape {
     static WorldShape Capsule(const Vector3& p0, const Vector3& p1, float radius);
     static WorldShape Box(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents);
 
+    // Make this shape a sphere, capsule or box: only the fields of that type are set,
+    // the others keep what they hold.
+    void SetSphere(const Vector3& center, float radius);
+    void SetCapsule(const Vector3& p0, const Vector3& p1, float radius);
+    void SetBox(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents);
+
     Aabb Bounds() const;
     bool Contains(const Vector3& point) const;
 };
+
+// Inline: colliders are placed and bounded again in every step they move.
+inline void WorldShape::SetSphere(const Vector3& c, float r) {
+    type = ShapeType::Sphere;
+    center = c;
+    radius = r;
+}
+
+inline void WorldShape::SetCapsule(const Vector3& a, const Vector3& b, float r) {
+    type = ShapeType::Capsule;
+    p0 = a;
+    p1 = b;
+    center = (a + b) * 0.5f;
+    radius = r;
+}
+
+inline void WorldShape::SetBox(const Vector3& c, const Quaternion& rotation, const Vector3& h) {
+    type = ShapeType::Box;
+    center = c;
+    const glm::mat3 m = glm::mat3_cast(rotation);
+    for (int i = 0; i < 3; ++i) axes[i] = m[i];
+    halfExtents = h;
+}
+
+inline Aabb WorldShape::Bounds() const {
+    switch (type) {
+        case ShapeType::Sphere:
+            return {center - Vector3(radius), center + Vector3(radius)};
+        case ShapeType::Capsule:
+            return {glm::min(p0, p1) - Vector3(radius), glm::max(p0, p1) + Vector3(radius)};
+        case ShapeType::Box: {
+            Vector3 e = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
+                        glm::abs(axes[2]) * halfExtents.z;
+            return {center - e, center + e};
+        }
+    }
+    return {};
+}
 
 // Whether two shapes touch or overlap (touching counts). Callers that need results
 // that agree to the bit pass each pair in the same order.

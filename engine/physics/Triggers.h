@@ -135,6 +135,8 @@ private:
         int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
         bool filed = false;
+        // Whether bounds from lx to hx and lz to hz cover the same cells as these.
+        bool Holds(float lx, float hx, float lz, float hz) const;
     };
     void Look(const ColliderProxy& p, uint32_t slot, bool force);
     static Filed Place(const Entry& e);

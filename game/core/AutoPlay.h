@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "game/core/LastAnswer.h"
 
 class Animal;
 class GameController;
@@ -71,7 +72,9 @@ private:
     double _continueTappedAt = -1;
     double _lookedAt = -1;  // game time the controls were last looked for
     engine::Vector3 _startDirection{0, 0, 1};
-    engine::Ref<engine::Object> _target;  // the loose animal being chased
+    // From the herd's frame to the stick's: the inverse rotation of _startDirection.
+    LastAnswer<engine::Vector3, engine::Quaternion> _toStick;
+    engine::Ref<Animal> _target;  // the loose animal being chased
     double _targetChosenAt = -1;
     float _targetDistance = 0;  // the closest the herd has come to the target
     double _closerAt = -1;      // game time it last came closer

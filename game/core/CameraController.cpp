@@ -60,7 +60,11 @@ void CameraController::FixedUpdate() {
     }
     Transform& t = cam->transform();
     t.SetPosition(Vec3::Lerp(t.position(), goal, cameraSpeed * dt));
-    t.SetRotation(Quat::Lerp(t.rotation(), Quat::Euler(ViewEuler(playRotation)), dt * 5.0f));
+    const Quaternion rotation = t.rotation();
+    const Quaternion& view = _playView.Get({rotation, playRotation}, [](const PlayViewOf& of) {
+        return Quat::Euler({of.view.x, Quat::EulerAngles(of.rotation).y, of.view.z});
+    });
+    t.SetRotation(Quat::Lerp(rotation, view, dt * 5.0f));
 }
 
 void CameraController::StartShake(float duration) { shakeDuration() = duration; }

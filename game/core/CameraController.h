@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "game/core/LastAnswer.h"
 
 namespace engine {
 class Camera;
@@ -51,4 +52,12 @@ private:
     engine::Routine FirstRun();
     engine::Routine ZoomRoutine();
     engine::Routine SlowDownRoutine();
+
+    // The play view for the camera's rotation: it follows from the rotation and the
+    // play view's pitch and roll alone, and the rotation settles once the view is reached.
+    struct PlayViewOf {
+        engine::Quaternion rotation;
+        engine::Vector3 view;
+    };
+    LastAnswer<PlayViewOf, engine::Quaternion> _playView;
 };

@@ -151,7 +151,8 @@ void Player::Steer(float dt) {
     if (Vec3::Magnitude(input) <= 0.1f) return;
     // The stick is read in the frame of the herd's first heading, so "up" runs away
     // from the camera whatever the herd faces now.
-    Vector3 direction = Quat::LookRotation(_startDirection) * input;
+    const Quaternion& frame = _stickFrame.Get(_startDirection, [](const Vector3& d) { return Quat::LookRotation(d); });
+    Vector3 direction = frame * input;
     Quaternion to = Quat::LookRotation(transform().forward() + direction);
     transform().SetRotation(Quat::Lerp(transform().rotation(), to, dt * 20.0f));
 }

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/math/Math.h"
+#include "game/core/LastAnswer.h"
 #include "game/core/LevelController.h"
 
 namespace engine {
@@ -136,4 +137,5 @@ private:
     bool SecondChanceOpen() const;
 
     engine::Ref<engine::GameObject> _hay;  // the stack the head is in
+    LastAnswer<engine::Vector3, engine::Quaternion> _stickFrame;  // of _startDirection
 };

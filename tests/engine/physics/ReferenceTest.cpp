@@ -163,5 +163,46 @@ TEST_F(ReferenceScene, SameRecordsWhileCollidersLeapFarAndBack) {
         30);
 }
 
+// Bounds that land exactly on the edges of the ground cells (multiples of 4 on x and z)
+// as colliders step across them: a collider must meet one that it only touches at an
+// edge, from whichever cell it comes.
+TEST_F(ReferenceScene, SameRecordsWhileBoundsStepOntoCellEdges) {
+    auto named = [](const char* prefix, int n) {
+        std::string name = prefix;
+        name += std::to_string(n);
+        return name;
+    };
+    auto add = [&](GameObject* go, const Vector3& velocity) {
+        walkers.push_back({go, go->GetComponent<Collider>(), velocity, Vector3(0.0f)});
+    };
+    // Resting boxes of size 1 whose low face lies on an edge x = 4k or z = 4k.
+    for (int k = -2; k <= 2; ++k) {
+        const float edge = 4.0f * float(k);
+        add(Box(named("X", k), Vector3(edge + 0.5f, 0.0f, 0.5f), Vector3(1.0f), false), Vector3(0.0f));
+        add(Box(named("Z", k), Vector3(0.5f, 0.0f, edge + 0.5f), Vector3(1.0f), false), Vector3(0.0f));
+    }
+    // Trigger boxes moving by exact quarters, so that their faces reach every edge.
+    const float speeds[] = {0.25f, -0.25f, 0.5f, -0.75f};
+    const size_t first = walkers.size();
+    for (int i = 0; i < 4; ++i) {
+        const bool alongX = i % 2 == 0;
+        const Vector3 at = alongX ? Vector3(-1.5f + float(i), 0.0f, 0.5f) : Vector3(0.5f, 0.0f, 1.5f - float(i));
+        const Vector3 v = alongX ? Vector3(speeds[i], 0.0f, 0.0f) : Vector3(0.0f, 0.0f, speeds[i]);
+        add(Box(named("M", i), at, Vector3(1.0f, 1.0f, 2.0f - float(i % 2)), true), v);
+    }
+    Play(
+        200,
+        [&](int) {
+            for (size_t i = first; i < walkers.size(); ++i) {
+                Walker& w = walkers[i];
+                Transform& t = w.go->transform();
+                const Vector3 p = t.position() + w.velocity;
+                if (std::fabs(p.x) > 9.0f || std::fabs(p.z) > 9.0f) w.velocity = -w.velocity;
+                t.SetPosition(p);
+            }
+        },
+        20);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -156,6 +156,22 @@ TEST_F(StagingTest, ASecondImpactRestartsTheShakeInsteadOfLengtheningIt) {
     EXPECT_LE(CameraController::shakeDuration(), 0.0f);
 }
 
+TEST_F(StagingTest, TheFollowingCameraTakesUpANewPlayViewAndKeepsAYawGivenToItFromOutside) {
+    LoadGame();
+    RunSeconds(0.1);
+    camera->CanMove = true;
+    camera->playRotation = {30.0f, 0.0f, 0.0f};
+    RunSeconds(3.0);
+    Transform& t = camera->transform();
+    EXPECT_NEAR(Mathf::DeltaAngle(t.eulerAngles().x, 30.0f), 0.0f, 0.05f);
+    // The view settled: a new pitch, and a turn made by someone else, are still followed.
+    camera->playRotation = {50.0f, 0.0f, 0.0f};
+    t.SetRotation(Quat::Euler(t.eulerAngles().x, 70.0f, 0.0f));
+    RunSeconds(3.0);
+    EXPECT_NEAR(Mathf::DeltaAngle(t.eulerAngles().x, 50.0f), 0.0f, 0.05f);
+    EXPECT_NEAR(Mathf::DeltaAngle(t.eulerAngles().y, 70.0f), 0.0f, 0.05f);
+}
+
 TEST_F(StagingTest, TheZoomFromSixtyDegreesEndsJustBelowFortyAfterAbout170Frames) {
     LoadGame();
     Camera& lens = *camera->camera;
