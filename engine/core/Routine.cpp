@@ -56,10 +56,10 @@ struct Scheduler {
     std::vector<Entry> scratch;  // the waits being resumed; kept for its capacity
 };
 
-Scheduler& S() {
-    static Scheduler s;
-    return s;
-}
+// Made before any code runs (no guard to test at each use: every wait and resume asks).
+constinit Scheduler g_scheduler;
+
+Scheduler& S() { return g_scheduler; }
 
 bool Valid(const Entry& e) {
     auto& s = S();

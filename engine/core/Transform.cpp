@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PoseMath.h"
@@ -9,14 +8,6 @@
 
 namespace engine {
 
-namespace {
-// Bit for bit: a setter given the value a transform already holds changes nothing and
-// dirties nothing (and -0 is not taken for 0).
-template <class V>
-bool Same(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-}  // namespace
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= int(_children.size())) return nullptr;
@@ -126,8 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 // transform has a clean parent, so the descendants of a dirty one are all dirty and
 // dirtying stops there. Every version() read cleans the transform, so a dirty one has
 // risen since anyone last looked and needs no further rise.
-void Transform::MarkDirty() {
-    if (_dirty) return;
+void Transform::Dirty() {
     ++_version;
     _dirty = true;
     if (_watched && detail::transformMoved) detail::transformMoved(*this);
@@ -167,19 +157,8 @@ void Transform::ComputeBasis() const {
     _basisStale = false;
 }
 
-void Transform::SetLocalPosition(const Vector3& v) {
-    if (Same(_localPosition, v)) return;
-    _localPosition = v;
-    MarkDirty();
-}
 void Transform::SetLocalRotation(const Quaternion& q) {
     AssignLocal(_localPosition, pose::Normalized(q));
-}
-void Transform::SetLocalScale(const Vector3& v) {
-    if (Same(_localScale, v)) return;
-    _localScale = v;
-    _localBasisStale = true;
-    MarkDirty();
 }
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(_localRotation); }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
@@ -188,8 +167,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 void Transform::AssignLocal(const Vector3& p, const Quaternion& q) {
-    const bool turned = !Same(_localRotation, q);
-    if (!turned && Same(_localPosition, p)) return;
+    const bool turned = !SameBits(_localRotation, q);
+    if (!turned && SameBits(_localPosition, p)) return;
     _localPosition = p;
     _localRotation = q;
     if (turned) _localBasisStale = true;

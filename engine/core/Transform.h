@@ -4,6 +4,7 @@
 // the world position and rotation first, the rest of the world matrix only when it is
 // read (most moved objects are leaves whose pose alone is ever asked for).
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,24 @@ public:
     void SetAsFirstSibling();
     bool IsChildOf(const Transform* other) const;
 
+    // The two setters tweens and animations call on every frame are inline: a value
+    // held already (bit for bit; -0 is not taken for 0) changes nothing and dirties
+    // nothing, and an already dirty transform has nothing more to report.
     const Vector3& localPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& v);
+    void SetLocalPosition(const Vector3& v) {
+        if (SameBits(_localPosition, v)) return;
+        _localPosition = v;
+        MarkDirty();
+    }
     const Quaternion& localRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& q);
     const Vector3& localScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& v);
+    void SetLocalScale(const Vector3& v) {
+        if (SameBits(_localScale, v)) return;
+        _localScale = v;
+        _localBasisStale = true;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& e);
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -118,7 +131,15 @@ public:
 private:
     friend class GameObject;
     friend struct EngineAccess;
-    void MarkDirty();
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
+    void MarkDirty() {
+        if (!_dirty) Dirty();
+    }
+    // MarkDirty's work for a clean transform.
+    void Dirty();
     void UpdateWorld() const {
         if (_dirty) Recompute();
     }

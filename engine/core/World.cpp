@@ -127,7 +127,11 @@ void HookList::Compact() {
     dirty = false;
 }
 
-void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName) {
+namespace {
+// The pass itself, with the call of the hook given as `call(c)`: for the three hooks of
+// the frame loop a plain virtual call, not one through a member pointer.
+template <class Call>
+void Walk(HookList& list, Call call, std::string_view hookName) {
     if (list.dirty && list.iterating == 0) list.Compact();
     if (list.stale > 32 && list.stale * 2 > list.awake.size() && list.iterating == 0) list.DropStale();
     ++list.iterating;
@@ -145,18 +149,18 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
         try {
             uint32_t seen = list.edits;
             const uint32_t* awake = list.awake.data();
-            size_t m = list.awake.size();
+            // The walk ends before the first position past those the pass was given.
+            size_t m = size_t(std::lower_bound(awake, awake + list.awake.size(), n) - awake);
             const HookList::Entry* items = list.items.data();
             for (; k < m; ++k) {
                 at = awake[k];
-                if (at >= n) break;
                 if (items[at].skip) continue;
                 c = items[at].component;
-                (c->*hook)();
+                call(c);
                 if (list.edits != seen) {
                     seen = list.edits;
                     awake = list.awake.data();
-                    m = list.awake.size();
+                    m = size_t(std::lower_bound(awake, awake + list.awake.size(), n) - awake);
                     items = list.items.data();
                     k = size_t(std::upper_bound(awake, awake + m, at) - awake) - 1;
                 }
@@ -168,6 +172,18 @@ void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookNam
         }
     }
     if (--list.iterating == 0 && list.dirty) list.Compact();
+}
+}  // namespace
+
+void RunPass(HookList& list, void (Component::*hook)(), std::string_view hookName) {
+    if (hook == &Component::Update)
+        Walk(list, [](Component* c) { c->Update(); }, hookName);
+    else if (hook == &Component::FixedUpdate)
+        Walk(list, [](Component* c) { c->FixedUpdate(); }, hookName);
+    else if (hook == &Component::LateUpdate)
+        Walk(list, [](Component* c) { c->LateUpdate(); }, hookName);
+    else
+        Walk(list, [hook](Component* c) { (c->*hook)(); }, hookName);
 }
 
 }  // namespace engine::detail

@@ -22,7 +22,37 @@ inline bool MayPair(const Record& a, const Record& b, const LayerMatrix& layers)
     if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return false;
     return layers.Collide(a.layer, b.layer);
 }
+
+// Ground cells are squares of this size on x and z; a collider covering more than
+// kMaxCells of them is kept apart and met by every search.
+constexpr float kCellSize = 4.0f;
+constexpr float kPerCell = 1.0f / kCellSize;  // a power of two: the same as dividing
+constexpr int64_t kMaxCells = 64;
+constexpr float kCellRange = 1.0e6f;  // bounds beyond this (or not finite) are not filed in cells
+
+// floor(v / kCellSize) for |v| within kCellRange, without a call to floor.
+inline int32_t CellOf(float v) {
+    const float q = v * kPerCell;
+    const int32_t t = int32_t(q);
+    return t - int32_t(q < float(t));
+}
+
+// The cell rectangle grows by this many cells beyond what a collider needs on each side,
+// up to kMaxGridCells cells; a collider that would make it larger is kept apart.
+constexpr int32_t kGridMargin = 8;
+constexpr int64_t kMaxGridCells = int64_t(1) << 16;
 }  // namespace
+
+// Cell k spans [k * kCellSize, (k + 1) * kCellSize): v * kPerCell is exact, so CellOf(v)
+// is k just when v lies in that span. The upper range limit is checked again because it
+// falls inside a cell; the lower one is a cell edge.
+inline bool TriggerPairs::Filed::Holds(float lx, float hx, float lz, float hz) const {
+    if (!filed || large) return false;
+    const float ax = float(x0) * kCellSize, bx = float(x1) * kCellSize, az = float(z0) * kCellSize,
+                bz = float(z1) * kCellSize;
+    return lx >= ax && lx < ax + kCellSize && hx >= bx && hx < bx + kCellSize && lz >= az && lz < az + kCellSize &&
+           hz >= bz && hz < bz + kCellSize && hx <= kCellRange && hz <= kCellRange;
+}
 
 bool TriggerEligible(const ColliderProxy& a, const ColliderProxy& b, const LayerMatrix& layers) {
     return a.live && b.live && MayPair(a, b, layers);
@@ -36,6 +66,7 @@ void TriggerPairs::Update(const std::vector<ColliderProxy>& proxies, const Layer
     _filed.resize(n);
     _met.resize(n, 0);
     _changed.Clear();
+    if (_changed.flags.size() < n) _changed.flags.resize(n, 0);  // FindPairs reads them unchecked
     // A changed layer matrix can make or break any pair: every collider counts as changed.
     if (!_started || !(layers == _layersSeen)) {
         for (uint32_t slot = 0; slot < n; ++slot) Look(proxies[slot], slot, proxies[slot].live);
@@ -75,38 +106,6 @@ void TriggerPairs::Look(const ColliderProxy& p, uint32_t slot, bool force) {
     if (_filed[slot].Holds(p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z)) return;
     Unfile(slot);
     File(slot, Place(_entries[slot]));
-}
-
-namespace {
-// Ground cells are squares of this size on x and z; a collider covering more than
-// kMaxCells of them is kept apart and met by every search.
-constexpr float kCellSize = 4.0f;
-constexpr float kPerCell = 1.0f / kCellSize;  // a power of two: the same as dividing
-constexpr int64_t kMaxCells = 64;
-constexpr float kCellRange = 1.0e6f;  // bounds beyond this (or not finite) are not filed in cells
-
-// floor(v / kCellSize) for |v| within kCellRange, without a call to floor.
-inline int32_t CellOf(float v) {
-    const float q = v * kPerCell;
-    const int32_t t = int32_t(q);
-    return t - int32_t(q < float(t));
-}
-
-// The cell rectangle grows by this many cells beyond what a collider needs on each side,
-// up to kMaxGridCells cells; a collider that would make it larger is kept apart.
-constexpr int32_t kGridMargin = 8;
-constexpr int64_t kMaxGridCells = int64_t(1) << 16;
-}  // namespace
-
-// Cell k spans [k * kCellSize, (k + 1) * kCellSize): v * kPerCell is exact, so CellOf(v)
-// is k just when v lies in that span. The upper range limit is checked again because it
-// falls inside a cell; the lower one is a cell edge.
-bool TriggerPairs::Filed::Holds(float lx, float hx, float lz, float hz) const {
-    if (!filed || large) return false;
-    const float ax = float(x0) * kCellSize, bx = float(x1) * kCellSize, az = float(z0) * kCellSize,
-                bz = float(z1) * kCellSize;
-    return lx >= ax && lx < ax + kCellSize && hx >= bx && hx < bx + kCellSize && lz >= az && lz < az + kCellSize &&
-           hz >= bz && hz < bz + kCellSize && hx <= kCellRange && hz <= kCellRange;
 }
 
 TriggerPairs::Filed TriggerPairs::Place(const Entry& e) {
@@ -201,6 +200,7 @@ void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const La
         return;
     }
     _orderKept = false;
+    const uint8_t* changed = _changed.flags.data();
     for (uint32_t c : _changed.list) {
         if (!_filed[c].filed) continue;  // not live
         const uint32_t search = ++_search;
@@ -208,7 +208,7 @@ void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const La
         auto meet = [&](uint32_t o) {
             if (o == c || _met[o] == search) return;
             _met[o] = search;
-            if (_changed.Has(o) && o < c) return;  // met from o's side
+            if (changed[o] && o < c) return;  // met from o's side
             if (BoundsMeet(bounds, _entries[o])) Test(c, o, proxies, layers);
         };
         for (uint32_t o : _large) meet(o);

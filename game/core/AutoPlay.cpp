@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -49,9 +50,22 @@ constexpr std::string_view kChaserTag = "Tractor";
 constexpr HazardKind kHazards[] = {
     {"indestructible", 1.2f}, {"HayStack", 1.4f}, {"Bomb", 1.2f}, {kChaserTag, 3.5f}, {"Cage", 1.0f},
 };
+// A bit for each hazard tag's length and first letter: a tag whose bit is clear is of no
+// kind, which is the answer for nearly every object without a look at the kinds.
+constexpr uint64_t TagBit(std::string_view tag) {
+    return tag.empty() ? 1 : uint64_t(1) << ((tag.size() * 31 + uint8_t(tag[0])) & 63);
+}
+constexpr uint64_t kHazardTagBits = [] {
+    uint64_t bits = 0;
+    for (const HazardKind& h : kHazards) bits |= TagBit(h.tag);
+    return bits;
+}();
+static_assert((kHazardTagBits & TagBit("Untagged")) == 0, "the common tag is told apart at once");
+
 // The kind of hazard an object with this tag is, if any. Most objects are of no kind:
 // the length and the first letter tell nearly all of them apart without a full compare.
 const HazardKind* HazardOf(std::string_view tag) {
+    if ((kHazardTagBits & TagBit(tag)) == 0) return nullptr;
     for (const HazardKind& h : kHazards)
         if (h.tag.size() == tag.size() && h.tag[0] == tag[0] && h.tag == tag) return &h;
     return nullptr;
@@ -188,10 +202,11 @@ void AutoPlay::Track(GameController& gc) {
         _continueTappedAt = -1;
         ReleaseStick();
     }
-    LevelController* levels = LevelController::Instance();
+    // The level is read only when a round starts or ends (the singleton's lookup takes a
+    // lock), not every frame.
     if (!_started && gc.isGameStarted) {
         _started = true;
-        _current.level = levels->CurrentLevel();
+        _current.level = LevelController::Instance()->CurrentLevel();
         _current.goal = gc.MustCatchAnimals();
         _lastCount = gc.CurrentCatchAnimalCount();
         if (gc.player) {
@@ -203,7 +218,7 @@ void AutoPlay::Track(GameController& gc) {
     if (_started && !_decided) {
         if (gc.GameOver) {
             _decided = true;
-            if (levels->CurrentLevel() != _current.level)
+            if (LevelController::Instance()->CurrentLevel() != _current.level)
                 _current.outcome = "passed";
             else if (gc.TimerCurrentValue() < 0)
                 _current.outcome = "lost_time";
