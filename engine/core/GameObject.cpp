@@ -183,7 +183,7 @@ void Component::StopAllCoroutines() { Routines::StopAll(this); }
 
 // ---- game objects -----------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+GameObject::GameObject(std::string&& name) : _name(std::move(name)) {}
 
 GameObject::~GameObject() {
     // Children first, then components (each component's destructor unregisters it).
@@ -275,6 +275,15 @@ void ForEachActiveLoadedObject(Fn fn) {
 }
 }  // namespace
 
+size_t detail::RootListCount() { return W().loaded.size() + 1; }
+
+const OwnedObjects& detail::RootList(size_t index) {
+    auto& w = W();
+    if (index < w.loaded.size()) return w.loaded[index]->roots;
+    static const OwnedObjects none;
+    return w.keepScene ? w.keepScene->roots : none;
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
     ForEachActiveLoadedObject([&](GameObject* go) {
@@ -293,12 +302,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return out;
 }
 
-void GameObject::ForEachActive(const std::function<void(GameObject&)>& fn) {
-    ForEachActiveLoadedObject([&](GameObject* go) {
-        fn(*go);
-        return false;
-    });
-}
 
 GameObject* GameObject::Find(std::string_view name) {
     GameObject* found = nullptr;

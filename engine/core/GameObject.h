@@ -51,6 +51,13 @@ T* AsA(Component* c) {
 }
 }  // namespace detail
 
+namespace detail {
+// The lists of root objects that the object walks visit: one per loaded scene, oldest
+// first, then the kept objects' (index RootListCount() - 1).
+size_t RootListCount();
+const OwnedObjects& RootList(size_t index);
+}  // namespace detail
+
 // A game object's components in the order they were added.
 using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
 
@@ -128,8 +135,13 @@ public:
     // The first active object with this name, or none.
     static GameObject* Find(std::string_view name);
     // Calls `fn` on every active object of the loaded scenes, then on the kept ones,
-    // parents before children.
-    static void ForEachActive(const std::function<void(GameObject&)>& fn);
+    // parents before children. A template, so that a walk over a whole scene makes no
+    // indirect call per object.
+    template <class Fn>
+    static void ForEachActive(Fn&& fn) {
+        for (size_t i = 0, n = detail::RootListCount(); i < n; n = detail::RootListCount(), ++i)
+            for (const auto& root : detail::RootList(i)) VisitActive(*root, fn);
+    }
 
     // Every hook that some component of this object answers or once answered: a quick
     // no for a dispatch that would otherwise ask each component.
@@ -141,7 +153,14 @@ private:
     friend class Component;
     friend void Destroy(GameObject* obj, float delay);
     friend void DontDestroyOnLoad(GameObject* obj);
-    explicit GameObject(std::string name);
+    explicit GameObject(std::string&& name);
+    // The children of an inactive object are inactive too: its subtree is skipped.
+    template <class Fn>
+    static void VisitActive(GameObject& go, Fn& fn) {
+        if (!go._activeInHierarchy) return;
+        fn(go);
+        for (const auto& child : go._transform.children()) VisitActive(*child, fn);
+    }
     void Attach(std::unique_ptr<Component> c, uint32_t hooks);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -502,13 +502,11 @@ void Dynamics::RemoveStaticSolid(uint32_t slot) {
     _solids[slot].reset();
 }
 
-void Dynamics::ClampSpin() {
-    for (auto& b : _bodies) {
-        if (!b || b->kinematic) continue;
-        btVector3 w = b->rb->getAngularVelocity();
-        btScalar len = w.length();
-        if (len > b->maxSpin && len > 0) b->rb->setAngularVelocity(w * (b->maxSpin / len));
-    }
+void Dynamics::ClampSpin(Body& b) {
+    if (b.kinematic) return;
+    btVector3 w = b.rb->getAngularVelocity();
+    btScalar len = w.length();
+    if (len > b.maxSpin && len > 0) b.rb->setAngularVelocity(w * (b.maxSpin / len));
 }
 
 void Dynamics::Step(float dt) {
@@ -523,16 +521,20 @@ void Dynamics::Step(float dt) {
                 grounded = grounded || b->moved;
         }
     if (!awake && !grounded) return;
-    ClampSpin();
+    for (auto& b : _bodies)
+        if (b) ClampSpin(*b);
     // With no kinematic body and every dynamic one asleep, nothing in Bullet's world can
     // move or wake anything: its step (which walks every object in it) would change nothing.
     // One step of exactly dt: the frame loop already runs at a fixed rate.
     if (awake) _bt->world.stepSimulation(dt, 0, dt);
-    for (auto& b : _bodies)
-        if (b && b->inWorld && !b->inBullet && b->moved) GroundStep(*b, dt);
-    ClampSpin();
-    for (auto& b : _bodies)
-        if (b && b->inWorld && !b->kinematic && b->rb->isActive()) b->moved = true;
+    // The bodies outside Bullet meet nothing but the ground: each is stepped, capped and
+    // marked on its own, in one pass.
+    for (auto& b : _bodies) {
+        if (!b) continue;
+        if (b->inWorld && !b->inBullet && b->moved) GroundStep(*b, dt);
+        ClampSpin(*b);
+        if (b->inWorld && !b->kinematic && b->rb->isActive()) b->moved = true;
+    }
 }
 
 namespace {

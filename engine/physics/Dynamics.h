@@ -65,7 +65,7 @@ private:
     void AddSolid(Solid& s);
     void UpdateSolidsPresence();
     void GroundStep(Body& b, float dt);
-    void ClampSpin();
+    void ClampSpin(Body& b);
 
     const LayerMatrix& _layers;
     std::unique_ptr<Bullet> _bt;
