@@ -162,6 +162,14 @@ void Begin(size_t i) {
     u.steady = !u.dead && u.duration > 0.0f;
 }
 
+// The curves that call into libm (sine, exponential, elastic): worth sharing.
+constexpr uint32_t kCostlyCurves =
+    (7u << uint32_t(Ease::InSine)) | (7u << uint32_t(Ease::InExpo)) | (7u << uint32_t(Ease::InElastic));
+static_assert(uint32_t(Ease::OutSine) == uint32_t(Ease::InSine) + 1 && uint32_t(Ease::InOutSine) == uint32_t(Ease::InSine) + 2 &&
+              uint32_t(Ease::InOutExpo) == uint32_t(Ease::InExpo) + 2 && uint32_t(Ease::InOutElastic) == uint32_t(Ease::InElastic) + 2 &&
+              uint32_t(Ease::InOutBounce) < 32);
+inline bool CostlyCurve(Ease ease) { return (kCostlyCurves >> uint32_t(ease)) & 1u; }
+
 // a + (b - a) * t, as Vec3::LerpUnclamped has it, inlined into the per-frame pass.
 inline Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 
@@ -275,13 +283,12 @@ void StepAll() {
     const float dts[2] = {Time::deltaTime(), Time::unscaledDeltaTime()};
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = s.tweens.size();
-    // The last curve value worked out in this pass. Tweens started together with the
-    // same ease and duration (a field of pulsing rings) reach the same progress in the
-    // same frame, and a curve gives the same float for the same input: the neighbour's
-    // value is taken instead of evaluating the curve again.
-    // It starts as a NaN's entry, right for every curve (Evaluate answers 0 for a NaN).
-    Ease lastEase = Ease::Linear;
-    uint32_t lastProgress = ~0u;
+    // The last value of a costly curve worked out in this pass, keyed by ease and
+    // progress bits (the start key matches no such curve). Tweens started together with
+    // the same ease and duration (a field of pulsing rings) reach the same progress in
+    // the same frame, and a curve gives the same float for the same input: the
+    // neighbour's value is taken instead of evaluating the curve again.
+    uint64_t lastKey = ~0u;
     float lastEased = 0.0f;
     for (size_t i = 0; i < count; ++i) {
         TweenData& t = s.tweens[i];
@@ -295,13 +302,22 @@ void StepAll() {
                     t.elapsed = elapsed;
                     float p = elapsed / t.duration;
                     if (Backward(t, t.completedLoops)) p = 1.0f - p;
-                    const uint32_t bits = std::bit_cast<uint32_t>(p);
-                    if (bits != lastProgress || t.ease != lastEase) {
-                        lastEased = Easing::Evaluate(t.ease, p);
-                        lastProgress = bits;
-                        lastEase = t.ease;
+                    // Easing::Evaluate, with the costly curves taken from the neighbour.
+                    float e;
+                    if (!(p > 0.0f)) {
+                        e = 0.0f;
+                    } else if (p >= 1.0f) {
+                        e = 1.0f;
+                    } else if (!CostlyCurve(t.ease)) {
+                        e = t.ease == Ease::Linear ? p : Easing::detail::Curve(t.ease, p);
+                    } else {
+                        const uint64_t key = std::bit_cast<uint32_t>(p) | uint64_t(t.ease) << 32;
+                        if (key != lastKey) {
+                            lastEased = Easing::detail::Curve(t.ease, p);
+                            lastKey = key;
+                        }
+                        e = lastEased;
                     }
-                    const float e = lastEased;
                     // The two kinds that run on most frames are stepped without the dispatch.
                     if (t.kind == Kind::Scale)
                         TransformOf(owner).SetLocalScale(LerpVector(t.from, t.to, e));

@@ -181,8 +181,8 @@ TEST_F(TweenTest, PulsesInStepOrNotEachFollowTheirOwnCurve) {
         Transform* target = nullptr;
     };
     Pulse pulses[] = {
-        {Ease::InOutSine, 0}, {Ease::OutQuad, 0}, {Ease::InOutSine, 0}, {Ease::InOutSine, 0},
-        {Ease::InOutSine, 1}, {Ease::OutQuad, 1}, {Ease::InOutSine, 0},
+        {Ease::InOutSine, 0}, {Ease::OutExpo, 0}, {Ease::InOutSine, 0}, {Ease::InOutSine, 0},
+        {Ease::InOutSine, 1}, {Ease::OutExpo, 1}, {Ease::InOutQuad, 0},
     };
     constexpr int kLoopFrames = 36;  // 0.6 s
     for (int frame = 0; frame < 2; ++frame) {
