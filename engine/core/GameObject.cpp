@@ -154,7 +154,6 @@ Component::~Component() {
     EngineAccess::StopRoutines(this);
 }
 
-
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
@@ -165,7 +164,6 @@ void Component::SetEnabled(bool value) {
     else
         EngineAccess::Disable(this);
 }
-
 
 bool Component::isActiveAndEnabled() const {
     return _awoken && _enabled && !_destroyed && _gameObject->activeInHierarchy();
@@ -301,7 +299,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     });
     return out;
 }
-
 
 GameObject* GameObject::Find(std::string_view name) {
     GameObject* found = nullptr;

@@ -49,9 +49,7 @@ T* AsA(Component* c) {
     else
         return dynamic_cast<T*>(c);
 }
-}  // namespace detail
 
-namespace detail {
 // The lists of root objects that the object walks visit: one per loaded scene, oldest
 // first, then the kept objects' (index RootListCount() - 1).
 size_t RootListCount();

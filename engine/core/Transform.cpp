@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= int(_children.size())) return nullptr;
     return &_children[size_t(index)]->transform();
