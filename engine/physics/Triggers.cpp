@@ -1,21 +1,37 @@
 #include "engine/physics/Triggers.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine::detail {
 
 namespace {
 inline uint64_t KeyOf(uint32_t lowSerial, uint32_t highSerial) { return (uint64_t(lowSerial) << 32) | highSerial; }
 
-// The pair rule, for proxies and sweep entries alike: at least one side a trigger, two
-// different objects not moving with the same body, on layers that collide.
 // Whether two bounds overlap, touching included.
 template <class Entry>
 inline bool BoundsMeet(const Entry& p, const Entry& q) {
-    return !(p.lo[0] > q.hi[0] || q.lo[0] > p.hi[0] || p.lo[1] > q.hi[1] || q.lo[1] > p.hi[1] || p.lo[2] > q.hi[2] ||
-             q.lo[2] > p.hi[2]);
+    // Without early outs: whether two neighbours' bounds meet follows no pattern a branch
+    // predictor could learn.
+#if defined(__SSE2__)
+    // All six comparisons at once. The fourth lanes (what follows lo and hi) are masked
+    // off; a NaN meets as it does in the comparisons below.
+    static_assert(offsetof(Entry, hi) == offsetof(Entry, lo) + 3 * sizeof(float) && sizeof(Entry) >= 8 * sizeof(float));
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(p.lo), _mm_loadu_ps(q.hi)),
+                                   _mm_cmpgt_ps(_mm_loadu_ps(q.lo), _mm_loadu_ps(p.hi)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return !((p.lo[0] > q.hi[0]) | (q.lo[0] > p.hi[0]) | (p.lo[1] > q.hi[1]) | (q.lo[1] > p.hi[1]) |
+             (p.lo[2] > q.hi[2]) | (q.lo[2] > p.hi[2]));
+#endif
 }
 
+// The pair rule, for proxies and sweep entries alike: at least one side a trigger, two
+// different objects not moving with the same body, on layers that collide.
 template <class Record>
 inline bool MayPair(const Record& a, const Record& b, const LayerMatrix& layers) {
     if (!a.trigger && !b.trigger) return false;
@@ -201,15 +217,23 @@ void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const La
     }
     _orderKept = false;
     const uint8_t* changed = _changed.flags.data();
+    // The neighbours whose bounds meet, in the order met, are gathered without a branch on
+    // each (which one meets is a coin toss to the predictor) and tested after the walk.
+    // Each slot is gathered at most once and never the searching one: n - 1 places do.
+    _hits.resize(_filed.size());
+    uint32_t* hits = _hits.data();
     for (uint32_t c : _changed.list) {
         if (!_filed[c].filed) continue;  // not live
         const uint32_t search = ++_search;
         const Entry bounds = _entries[c];
+        size_t k = 0;
+        // Marks c as well, which is never met.
         auto meet = [&](uint32_t o) {
-            if (o == c || _met[o] == search) return;
+            const bool fresh = _met[o] != search;
             _met[o] = search;
-            if (changed[o] && o < c) return;  // met from o's side
-            if (BoundsMeet(bounds, _entries[o])) Test(c, o, proxies, layers);
+            const bool otherSide = (changed[o] != 0) & (o < c);  // met from o's side
+            hits[k] = o;
+            k += (o != c) & fresh & !otherSide & BoundsMeet(bounds, _entries[o]);
         };
         for (uint32_t o : _large) meet(o);
         const Filed& f = _filed[c];
@@ -217,11 +241,12 @@ void TriggerPairs::FindPairs(const std::vector<ColliderProxy>& proxies, const La
             // A large collider meets everything filed in cells, wherever it is.
             for (const auto& list : _cells)
                 for (uint32_t o : list) meet(o);
-            continue;
+        } else {
+            for (int32_t x = f.x0; x <= f.x1; ++x)
+                for (int32_t z = f.z0; z <= f.z1; ++z)
+                    for (uint32_t o : Cell(x, z)) meet(o);
         }
-        for (int32_t x = f.x0; x <= f.x1; ++x)
-            for (int32_t z = f.z0; z <= f.z1; ++z)
-                for (uint32_t o : Cell(x, z)) meet(o);
+        for (size_t i = 0; i < k; ++i) Test(c, hits[i], proxies, layers);
     }
 }
 

@@ -154,6 +154,7 @@ private:
     std::vector<Filed> _filed;            // per slot
     SlotSet _changed;                     // the slots changed in this step
     std::vector<uint32_t> _met;           // per slot: the last search that met it
+    std::vector<uint32_t> _hits;          // the neighbours one search found to test
     uint32_t _search = 0;
     // The ground cells as a rectangle of lists, grown to take in each collider filed
     // outside it: cell (x, z) is _cells[(z - _cellZ0) * _cellsWide + (x - _cellX0)].
