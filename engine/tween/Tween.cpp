@@ -284,10 +284,10 @@ void StepAll() {
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = s.tweens.size();
     // The last value of a costly curve worked out in this pass, keyed by ease and
-    // progress bits (the start key matches no such curve). Tweens started together with
-    // the same ease and duration (a field of pulsing rings) reach the same progress in
-    // the same frame, and a curve gives the same float for the same input: the
-    // neighbour's value is taken instead of evaluating the curve again.
+    // progress bits (the start key is Linear at a NaN, whose value 0 it holds). Tweens
+    // started together with the same ease and duration (a field of pulsing rings) reach
+    // the same progress in the same frame, and a curve gives the same float for the same
+    // input: the neighbour's value is taken instead of evaluating the curve again.
     uint64_t lastKey = ~0u;
     float lastEased = 0.0f;
     for (size_t i = 0; i < count; ++i) {
@@ -304,19 +304,12 @@ void StepAll() {
                     if (Backward(t, t.completedLoops)) p = 1.0f - p;
                     // Easing::Evaluate, with the costly curves taken from the neighbour.
                     float e;
-                    if (!(p > 0.0f)) {
-                        e = 0.0f;
-                    } else if (p >= 1.0f) {
-                        e = 1.0f;
-                    } else if (!CostlyCurve(t.ease)) {
-                        e = t.ease == Ease::Linear ? p : Easing::detail::Curve(t.ease, p);
-                    } else {
-                        const uint64_t key = std::bit_cast<uint32_t>(p) | uint64_t(t.ease) << 32;
-                        if (key != lastKey) {
-                            lastEased = Easing::detail::Curve(t.ease, p);
-                            lastKey = key;
-                        }
+                    const uint64_t key = std::bit_cast<uint32_t>(p) | uint64_t(t.ease) << 32;
+                    if (key == lastKey) {
                         e = lastEased;
+                    } else {
+                        e = Easing::Evaluate(t.ease, p);
+                        if (CostlyCurve(t.ease)) lastKey = key, lastEased = e;
                     }
                     // The two kinds that run on most frames are stepped without the dispatch.
                     if (t.kind == Kind::Scale)
